@@ -1,0 +1,13 @@
+#ifndef ARCHIVE_ENTRYNAME_H
+#define ARCHIVE_ENTRYNAME_H
+
+// Whether `name` may be created as a file directly in the destination folder.
+// Extraction opens the file part of an entry's name relative to that folder,
+// so a name that could address anything else is refused: empty, "." or ".."
+// (or only dots and spaces, which Windows trims to nothing), a colon (a drive
+// or an alternate data stream), a folder separator, a control character, a
+// character Windows forbids in names (< > " | ? *), or a reserved device
+// name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an extension).
+bool IsSafeFileName(const char* name);
+
+#endif

@@ -1,0 +1,45 @@
+#ifndef ARCHIVE_PAYLOADARCHIVE_H
+#define ARCHIVE_PAYLOADARCHIVE_H
+
+#include "base/String.h"
+
+#include <stdio.h>
+
+// Reads the archive appended to an executable and writes every file stored in
+// it into a destination folder (the current folder when none is given). One
+// reader serves one extraction: construct, SetDestinationFolder, Extract.
+class PayloadArchive {
+public:
+    // Results of Extract and ExtractEntries.
+    static const int kExtracted = 0;
+    static const int kUnreadable = -1;     // archive not opened, or an entry that cannot be read or written
+    static const int kFolderOrWrite = -2;  // folder not entered, or a short write
+
+    // Results of OpenArchive.
+    static const int kOpened = 0;
+    static const int kNoMode = -1;
+    static const int kNoPath = -2;
+    static const int kOpenFailed = -3;
+
+    explicit PayloadArchive(String archivePath);
+    ~PayloadArchive();
+
+    void SetDestinationFolder(const String& folder) { m_strDestinationFolder = folder; }
+    int Extract();
+    int OpenArchive(const char* mode);
+    int ExtractEntries();
+
+    // The part of `name` after its last '\' or '/'; all of it when it has neither.
+    static String SplitPath(const String& name);
+
+private:
+    PayloadArchive(const PayloadArchive&);
+    PayloadArchive& operator=(const PayloadArchive&);
+    void CloseArchive();
+
+    String m_strArchivePath;
+    String m_strDestinationFolder;
+    FILE* m_pArchive;
+};
+
+#endif

@@ -1,0 +1,162 @@
+#include "tools/setuppack/ArchiveScan.h"
+
+#include "archive/EntryHeader.h"
+#include "archive/EntryName.h"
+#include "archive/EntryReader.h"
+#include "archive/EntrySignature.h"
+#include "archive/PayloadArchive.h"
+#include "base/ByteArray.h"
+#include "tools/setuppack/Progress.h"
+
+#include "tools/setuppack/EntryWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace {
+
+uint64_t Tell(std::FILE* stream) {
+#ifdef _WIN32
+    return static_cast<uint64_t>(_ftelli64(stream));
+#else
+    return static_cast<uint64_t>(ftello(stream));
+#endif
+}
+
+const char* ReadFault(int result) {
+    switch (result) {
+    case kEntryBadHeaderLength:
+        return "header length missing or outside 26..286";
+    case kEntryShortHeader:
+        return "header cut off by the end of the file";
+    case kEntryShortData:
+        return "data cut off by the end of the file, or longer than any chunk can be";
+    case kEntryBadBlock:
+        return "compressed block does not expand (damaged zlib stream)";
+    default:
+        return "unreadable entry";
+    }
+}
+
+std::string FoldCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+
+} // namespace
+
+bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& fault,
+                 bool showProgress) {
+    listing = ArchiveListing();
+    std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+    if (!stream) {
+        fault = "cannot be opened";
+        return false;
+    }
+    std::error_code ignored;
+    Progress progress("checking", std::filesystem::file_size(path, ignored), showProgress);
+
+    DecodeEntrySignature();
+    ByteArray header;
+    header.SetSize(kHeaderBufferSize);
+    ByteArray data;
+    ByteArray block;
+    std::map<std::string, std::string> names; // folded -> as stored
+    for (;;) {
+        uint64_t before = Tell(stream.get());
+        int result = ReadEntry(stream.get(), header.Data(), data, block);
+        std::string where = "entry " + std::to_string(listing.entries + 1) + " (after offset " +
+                            std::to_string(before) + ")";
+        if (result != kEntryRead) {
+            fault = where + ": " + ReadFault(result);
+            return false;
+        }
+        unsigned long dataLength = HeaderDataLength(header.Data());
+        if (dataLength == 0)
+            break;
+        uint64_t start = Tell(stream.get()) - dataLength - HeaderLength(header.Data());
+        progress.Advance(Tell(stream.get()) - before);
+        if (!listing.found) {
+            listing.found = true;
+            listing.start = start;
+        }
+        ++listing.entries;
+        where = "entry " + std::to_string(listing.entries) + " at offset " + std::to_string(start);
+
+        unsigned index = HeaderChunkIndex(header.Data());
+        if (index == 0) {
+            String name(HeaderName(header.Data()));
+            if (name.IsEmpty()) {
+                fault = where + ": a file without a name";
+                return false;
+            }
+            std::string file = PayloadArchive::SplitPath(name).c_str();
+            if (!IsSafeFileName(file.c_str())) {
+                fault = where + ": file name \"" + name.c_str() + "\" refused by the launcher";
+                return false;
+            }
+            auto earlier = names.emplace(FoldCase(file), file);
+            if (!earlier.second) {
+                fault = where + ": \"" + file + "\" again; it would overwrite \"" +
+                        earlier.first->second + "\"";
+                return false;
+            }
+            ListedFile listed;
+            listed.name = file;
+            listed.offset = start;
+            listing.files.push_back(listed);
+        } else if (listing.files.empty()) {
+            fault = where + ": a continuation chunk with no file begun before it";
+            return false;
+        } else if (index != listing.files.back().chunks) {
+            fault = where + ": chunk " + std::to_string(index) + " of \"" +
+                    listing.files.back().name + "\" where chunk " +
+                    std::to_string(listing.files.back().chunks) + " belongs";
+            return false;
+        }
+        if (data.IsEmpty()) {
+            fault = where + ": a chunk that expands to nothing";
+            return false;
+        }
+        ListedFile& current = listing.files.back();
+        current.size += data.Size();
+        ++current.chunks;
+        if (!(HeaderFlags(header.Data()) & kFlagCompressed))
+            ++current.storedChunks;
+    }
+    progress.Finish();
+    if (!listing.found) {
+        fault = "no archive found";
+        return false;
+    }
+    return true;
+}
+
+bool HoldsEntrySignature(const std::string& path) {
+    std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+    if (!stream)
+        return false;
+    const std::string signature = PlainEntrySignature();
+    const size_t overlap = signature.size() - 1;
+    std::vector<char> buffer(overlap + (1 << 20));
+    size_t kept = 0;
+    for (;;) {
+        size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, stream.get());
+        if (got == 0)
+            return false;
+        auto end = buffer.begin() + static_cast<std::ptrdiff_t>(kept + got);
+        if (std::search(buffer.begin(), end, signature.begin(), signature.end()) != end)
+            return true;
+        kept = std::min(overlap, kept + got);
+        std::copy(end - static_cast<std::ptrdiff_t>(kept), end, buffer.begin());
+    }
+}

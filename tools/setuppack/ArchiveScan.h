@@ -1,0 +1,35 @@
+#ifndef SETUPPACK_ARCHIVESCAN_H
+#define SETUPPACK_ARCHIVESCAN_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ListedFile {
+    std::string name;    // as extraction names it: the file part of the entry name
+    uint64_t offset = 0; // where its first entry starts
+    uint64_t size = 0;
+    unsigned chunks = 0;
+    unsigned storedChunks = 0;
+};
+
+struct ArchiveListing {
+    bool found = false;
+    uint64_t start = 0; // offset of the first entry
+    unsigned entries = 0;
+    std::vector<ListedFile> files;
+};
+
+// Walks the archive appended to `path` with the launcher's own entry reader
+// and takes every file apart as extraction would. Returns false on the first
+// fault, described in `fault`; `listing` then holds what came before it. Beyond
+// what the launcher itself refuses, a chunk out of sequence (a lost or doubled
+// chunk) and two files that would extract to one name are faults too.
+bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& fault,
+                 bool showProgress);
+
+// Whether the file holds the entry signature at all; false also when it
+// cannot be read.
+bool HoldsEntrySignature(const std::string& path);
+
+#endif

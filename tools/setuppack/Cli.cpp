@@ -1,0 +1,269 @@
+#include "tools/setuppack/Cli.h"
+
+#include "archive/PayloadArchive.h"
+#include "tools/setuppack/ArchiveScan.h"
+#include "tools/setuppack/ChunkCompressor.h"
+#include "tools/setuppack/Packer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <zlib.h>
+
+#ifndef SETUPPACK_VERSION
+#define SETUPPACK_VERSION "1.62.5027"
+#endif
+
+namespace {
+
+const char kUsage[] =
+    "Usage: setuppack build -o SETUP.EXE --stub LAUNCHER.EXE [options] FILE...\n"
+    "       setuppack list SETUP.EXE\n"
+    "       setuppack verify SETUP.EXE\n"
+    "       setuppack extract SETUP.EXE [-C DIR]\n"
+    "       setuppack --help | --version\n"
+    "\n"
+    "build    writes the launcher followed by an archive of the files, in the order\n"
+    "         given; exactly one of them must be a .msi package. The launcher\n"
+    "         extracts them into one folder and opens the package.\n"
+    "list     shows each file of the archive: size, chunks, storage, offset.\n"
+    "verify   reads every entry with the launcher's own reader; fails on the first\n"
+    "         fault and names it.\n"
+    "extract  writes every file into DIR (default: the current folder) with the\n"
+    "         launcher's own extraction code.\n"
+    "\n"
+    "Build options:\n"
+    "  -o, --output FILE   the setup executable to write (replaced whole, or not at all)\n"
+    "      --stub FILE     the launcher executable to put in front of the archive\n"
+    "  -l, --level N       compression level, 1 (fastest) to the engine's highest; default 6\n"
+    "  -j, --jobs N        compress on N threads; default: one per processor. The\n"
+    "                      output is the same for any N\n"
+    "      --store         store every chunk as it is, without compression\n"
+    "      --allow-no-msi  pack a payload that holds no .msi package\n"
+    "\n"
+    "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
+
+struct Usage {
+    std::string message;
+};
+
+// Walks the words of one command: options with values, and the rest.
+class Arguments {
+public:
+    Arguments(const std::vector<std::string>& args, size_t first) : m_args(args), m_next(first) {}
+
+    bool Done() const { return m_next >= m_args.size(); }
+    const std::string& Peek() const { return m_args[m_next]; }
+
+    // Matches `-s VALUE`, `-sVALUE`, `--long VALUE` and `--long=VALUE`.
+    bool Take(const char* shortName, const char* longName, std::string& value) {
+        const std::string& word = m_args[m_next];
+        std::string longForm = std::string("--") + longName;
+        if (word == longForm || (shortName && word == std::string("-") + shortName)) {
+            if (m_next + 1 >= m_args.size())
+                throw Usage{word + " needs a value"};
+            value = m_args[m_next + 1];
+            m_next += 2;
+            return true;
+        }
+        if (word.compare(0, longForm.size() + 1, longForm + "=") == 0) {
+            value = word.substr(longForm.size() + 1);
+            ++m_next;
+            return true;
+        }
+        if (shortName && word.size() > 2 && word.compare(0, 2, std::string("-") + shortName) == 0) {
+            value = word.substr(2);
+            ++m_next;
+            return true;
+        }
+        return false;
+    }
+
+    bool TakeFlag(const char* longName) {
+        if (m_args[m_next] != std::string("--") + longName)
+            return false;
+        ++m_next;
+        return true;
+    }
+
+    std::string TakeWord() {
+        const std::string& word = m_args[m_next++];
+        if (word.size() > 1 && word[0] == '-')
+            throw Usage{"unknown option " + word};
+        return word;
+    }
+
+private:
+    const std::vector<std::string>& m_args;
+    size_t m_next;
+};
+
+long ParseNumber(const std::string& text, const char* what, long low, long high) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || value < low || value > high)
+        throw Usage{std::string(what) + " must be a number from " + std::to_string(low) + " to " +
+                    std::to_string(high)};
+    return value;
+}
+
+int Build(Arguments& arguments, std::ostream& err, bool terminal) {
+    PackOptions options;
+    options.showProgress = terminal;
+    std::string value;
+    while (!arguments.Done()) {
+        if (arguments.Take("o", "output", value))
+            options.output = value;
+        else if (arguments.Take(nullptr, "stub", value))
+            options.stub = value;
+        else if (arguments.Take("l", "level", value))
+            options.level = static_cast<int>(
+                ParseNumber(value, "--level", 1, ChunkCompressor::MaxLevel()));
+        else if (arguments.Take("j", "jobs", value))
+            options.jobs = static_cast<unsigned>(ParseNumber(value, "--jobs", 1, 256));
+        else if (arguments.TakeFlag("store"))
+            options.store = true;
+        else if (arguments.TakeFlag("allow-no-msi"))
+            options.allowNoMsi = true;
+        else
+            options.inputs.push_back(arguments.TakeWord());
+    }
+    if (options.output.empty())
+        throw Usage{"build needs -o SETUP.EXE"};
+    if (options.stub.empty())
+        throw Usage{"build needs --stub LAUNCHER.EXE"};
+    if (options.inputs.empty())
+        throw Usage{"build needs the files to pack"};
+
+    std::vector<std::string> warnings;
+    std::string error;
+    bool built = BuildSetup(options, warnings, error);
+    for (const std::string& warning : warnings)
+        err << "setuppack: warning: " << warning << "\n";
+    if (!built) {
+        err << "setuppack: error: " << error << "\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+std::string OneArchive(Arguments& arguments, const char* command) {
+    if (arguments.Done())
+        throw Usage{std::string(command) + " needs SETUP.EXE"};
+    return arguments.TakeWord();
+}
+
+int List(Arguments& arguments, std::ostream& out, std::ostream& err, bool terminal, bool verify) {
+    std::string path = OneArchive(arguments, verify ? "verify" : "list");
+    if (!arguments.Done())
+        throw Usage{"unexpected " + arguments.Peek()};
+    ArchiveListing listing;
+    std::string fault;
+    bool sound = ScanArchive(path, listing, fault, terminal);
+    if (!verify && listing.found) {
+        out << "archive at offset " << listing.start << "\n";
+        out << std::setw(12) << "size" << std::setw(8) << "chunks" << "  " << std::left
+            << std::setw(12) << "storage" << std::right << "name\n";
+        for (const ListedFile& file : listing.files) {
+            std::string storage = file.storedChunks == 0            ? "compressed"
+                                  : file.storedChunks == file.chunks ? "stored"
+                                                                     : "mixed";
+            if (storage == "mixed")
+                storage += " (" + std::to_string(file.storedChunks) + " stored)";
+            out << std::setw(12) << file.size << std::setw(8) << file.chunks << "  " << std::left
+                << std::setw(12) << storage << std::right << file.name << "\n";
+        }
+    }
+    if (!sound) {
+        err << "setuppack: error: " << path << ": " << fault << "\n";
+        return kExitFailed;
+    }
+    uint64_t total = 0;
+    bool hasMsi = false;
+    for (const ListedFile& file : listing.files) {
+        total += file.size;
+        std::string name = file.name;
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        hasMsi = hasMsi || (name.size() > 4 && name.compare(name.size() - 4, 4, ".msi") == 0);
+    }
+    out << (verify ? "ok: " : "") << listing.files.size() << " files, " << total << " bytes, "
+        << listing.entries << " entries\n";
+    if (!hasMsi)
+        err << "setuppack: warning: " << path
+            << ": no .msi package; the launcher will stop after extracting\n";
+    return kExitOk;
+}
+
+int Extract(Arguments& arguments, std::ostream& out, std::ostream& err) {
+    std::string path = OneArchive(arguments, "extract");
+    std::string folder;
+    while (!arguments.Done()) {
+        if (!arguments.Take("C", "directory", folder))
+            throw Usage{"unexpected " + arguments.Peek()};
+    }
+    // The launcher's reader takes a file without an archive as an empty one;
+    // here that is more likely a wrong file, so say so before writing anything.
+    if (!HoldsEntrySignature(path)) {
+        err << "setuppack: error: " << path << ": no archive found, or the file cannot be read\n";
+        return kExitFailed;
+    }
+
+    PayloadArchive archive(String(path.c_str()));
+    if (!folder.empty())
+        archive.SetDestinationFolder(String(folder.c_str()));
+    int result = archive.Extract();
+    if (result == PayloadArchive::kFolderOrWrite) {
+        err << "setuppack: error: " << (folder.empty() ? std::string(".") : folder)
+            << ": cannot enter the folder, or a file in it could not be written whole\n";
+        return kExitFailed;
+    }
+    if (result != PayloadArchive::kExtracted) {
+        // Extraction stops at the first fault without naming it; the scan does.
+        ArchiveListing listing;
+        std::string fault;
+        bool sound = ScanArchive(path, listing, fault, false);
+        err << "setuppack: error: " << path << ": "
+            << (sound ? "the launcher cannot extract this archive" : fault) << "\n";
+        return kExitFailed;
+    }
+    out << "extracted into " << (folder.empty() ? std::string(".") : folder) << "\n";
+    return kExitOk;
+}
+
+} // namespace
+
+int RunSetupPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 bool terminal) {
+    try {
+        if (args.empty())
+            throw Usage{"no command given"};
+        const std::string& command = args[0];
+        Arguments arguments(args, 1);
+        if (command == "--help" || command == "-h" || command == "help") {
+            out << kUsage;
+            return kExitOk;
+        }
+        if (command == "--version") {
+            out << "setuppack " SETUPPACK_VERSION " (" << ChunkCompressor::Engine()
+                << ", zlib " << zlibVersion() << ")\n";
+            return kExitOk;
+        }
+        if (command == "build")
+            return Build(arguments, err, terminal);
+        if (command == "list")
+            return List(arguments, out, err, terminal, false);
+        if (command == "verify")
+            return List(arguments, out, err, terminal, true);
+        if (command == "extract")
+            return Extract(arguments, out, err);
+        throw Usage{"unknown command " + command};
+    } catch (const Usage& usage) {
+        err << "setuppack: " << usage.message << "\n"
+            << "Try 'setuppack --help' for more information.\n";
+        return kExitUsage;
+    } catch (const std::exception& failure) {
+        err << "setuppack: error: " << failure.what() << "\n";
+        return kExitFailed;
+    }
+}
