@@ -7,7 +7,7 @@
 // (or only dots and spaces, which Windows trims to nothing), a colon (a drive
 // or an alternate data stream), a folder separator, a control character, a
 // character Windows forbids in names (< > " | ? *), or a reserved device
-// name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an extension).
+// name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, with or without an extension).
 bool IsSafeFileName(const char* name);
 
 #endif

@@ -11,15 +11,15 @@
 class PayloadArchive {
 public:
     // Results of Extract and ExtractEntries.
-    static const int kExtracted = 0;
-    static const int kUnreadable = -1;     // archive not opened, or an entry that cannot be read or written
-    static const int kFolderOrWrite = -2;  // folder not entered, or a short write
+    static constexpr int kExtracted = 0;
+    static constexpr int kUnreadable = -1;     // archive not opened, or an entry that cannot be read or written
+    static constexpr int kFolderOrWrite = -2;  // folder not entered, or a short write
 
     // Results of OpenArchive.
-    static const int kOpened = 0;
-    static const int kNoMode = -1;
-    static const int kNoPath = -2;
-    static const int kOpenFailed = -3;
+    static constexpr int kOpened = 0;
+    static constexpr int kNoMode = -1;
+    static constexpr int kNoPath = -2;
+    static constexpr int kOpenFailed = -3;
 
     explicit PayloadArchive(String archivePath);
     ~PayloadArchive();

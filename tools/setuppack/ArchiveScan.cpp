@@ -65,6 +65,9 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
     std::error_code ignored;
     Progress progress("checking", std::filesystem::file_size(path, ignored), showProgress);
 
+    // Where the first entry begins, so that a fault in it is placed there
+    // rather than at the start of the scan.
+    int64_t first = FindEntrySignature(path);
     DecodeEntrySignature();
     ByteArray header;
     header.SetSize(kHeaderBufferSize);
@@ -74,8 +77,9 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
     for (;;) {
         uint64_t before = Tell(stream.get());
         int result = ReadEntry(stream.get(), header.Data(), data, block);
-        std::string where = "entry " + std::to_string(listing.entries + 1) + " (after offset " +
-                            std::to_string(before) + ")";
+        uint64_t at = listing.entries == 0 && first > 0 ? static_cast<uint64_t>(first) : before;
+        std::string where = "entry " + std::to_string(listing.entries + 1) + " at offset " +
+                            std::to_string(at);
         if (result != kEntryRead) {
             fault = where + ": " + ReadFault(result);
             return false;
@@ -141,22 +145,26 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
     return true;
 }
 
-bool HoldsEntrySignature(const std::string& path) {
+int64_t FindEntrySignature(const std::string& path) {
     std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
     if (!stream)
-        return false;
+        return -1;
     const std::string signature = PlainEntrySignature();
     const size_t overlap = signature.size() - 1;
     std::vector<char> buffer(overlap + (1 << 20));
     size_t kept = 0;
+    int64_t bufferStart = 0; // file offset of buffer[0]
     for (;;) {
         size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, stream.get());
         if (got == 0)
-            return false;
+            return -1;
         auto end = buffer.begin() + static_cast<std::ptrdiff_t>(kept + got);
-        if (std::search(buffer.begin(), end, signature.begin(), signature.end()) != end)
-            return true;
-        kept = std::min(overlap, kept + got);
+        auto found = std::search(buffer.begin(), end, signature.begin(), signature.end());
+        if (found != end)
+            return bufferStart + (found - buffer.begin());
+        size_t keep = std::min(overlap, kept + got);
+        bufferStart += static_cast<int64_t>(kept + got - keep);
+        kept = keep;
         std::copy(end - static_cast<std::ptrdiff_t>(kept), end, buffer.begin());
     }
 }

@@ -28,8 +28,8 @@ struct ArchiveListing {
 bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& fault,
                  bool showProgress);
 
-// Whether the file holds the entry signature at all; false also when it
-// cannot be read.
-bool HoldsEntrySignature(const std::string& path);
+// The offset of the first entry signature in the file; -1 when there is none
+// or the file cannot be read.
+int64_t FindEntrySignature(const std::string& path);
 
 #endif

@@ -163,7 +163,7 @@ int List(Arguments& arguments, std::ostream& out, std::ostream& err, bool termin
     if (!verify && listing.found) {
         out << "archive at offset " << listing.start << "\n";
         out << std::setw(12) << "size" << std::setw(8) << "chunks" << "  " << std::left
-            << std::setw(12) << "storage" << std::right << "name\n";
+            << std::setw(18) << "storage" << std::right << "name\n";
         for (const ListedFile& file : listing.files) {
             std::string storage = file.storedChunks == 0            ? "compressed"
                                   : file.storedChunks == file.chunks ? "stored"
@@ -171,7 +171,7 @@ int List(Arguments& arguments, std::ostream& out, std::ostream& err, bool termin
             if (storage == "mixed")
                 storage += " (" + std::to_string(file.storedChunks) + " stored)";
             out << std::setw(12) << file.size << std::setw(8) << file.chunks << "  " << std::left
-                << std::setw(12) << storage << std::right << file.name << "\n";
+                << std::setw(18) << storage << std::right << file.name << "\n";
         }
     }
     if (!sound) {
@@ -204,7 +204,7 @@ int Extract(Arguments& arguments, std::ostream& out, std::ostream& err) {
     }
     // The launcher's reader takes a file without an archive as an empty one;
     // here that is more likely a wrong file, so say so before writing anything.
-    if (!HoldsEntrySignature(path)) {
+    if (FindEntrySignature(path) < 0) {
         err << "setuppack: error: " << path << ": no archive found, or the file cannot be read\n";
         return kExitFailed;
     }

@@ -1,0 +1,150 @@
+#include "archive/EntryHeader.h"
+#include "archive/PayloadArchive.h"
+#include "tests/native/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Bytes kStub = ToBytes("MZ stand-in for the launcher image");
+
+class PayloadArchiveTest : public testing::Test {
+protected:
+    // Writes the stub and `archive` as the launcher and extracts it into `out`.
+    int ExtractArchive(const Bytes& archive) {
+        WriteFile(m_temp / "setup.exe", Concat({kStub, archive}));
+        fs::create_directories(Out());
+        PayloadArchive reader(String((m_temp / "setup.exe").c_str()));
+        reader.SetDestinationFolder(String(Out().c_str()));
+        return reader.Extract();
+    }
+    std::string Out() const { return m_temp / "out"; }
+
+    TempDir m_temp;
+};
+
+TEST_F(PayloadArchiveTest, WritesEveryFileAsItsChunksInOrder) {
+    Bytes first = TextBytes(kChunkSize, 1), second = RandomBytes(100, 2), third = TextBytes(7, 3);
+    std::string before = fs::current_path().string();
+    ASSERT_EQ(ExtractArchive(Concat({CompressedEntry(0, "sub\\setup.msi", first),
+                                     StoredEntry(1, "ignored name", second),
+                                     CompressedEntry(2, "", third),
+                                     StoredEntry(0, "a/b/notes.txt", ToBytes("notes"))})),
+              PayloadArchive::kExtracted);
+    EXPECT_EQ(ListFolder(Out()), (std::vector<std::string>{"notes.txt", "setup.msi"}));
+    EXPECT_EQ(ReadFile(Out() + "/setup.msi"), Concat({first, second, third}));
+    EXPECT_EQ(ReadFile(Out() + "/notes.txt"), ToBytes("notes"));
+    EXPECT_EQ(fs::current_path().string(), before);
+}
+
+TEST_F(PayloadArchiveTest, NoArchiveAndEndEntries) {
+    EXPECT_EQ(ExtractArchive(Bytes()), PayloadArchive::kExtracted);
+    EXPECT_TRUE(ListFolder(Out()).empty());
+
+    // A stored entry of length 0 ends the archive; what follows is not read.
+    EXPECT_EQ(ExtractArchive(Concat({StoredEntry(0, "a.msi", ToBytes("a")),
+                                     RawEntry(32, 0, 0, 0, Concat({ToBytes("b.txt"), {0}})),
+                                     StoredEntry(0, "c.txt", ToBytes("c"))})),
+              PayloadArchive::kExtracted);
+    EXPECT_EQ(ListFolder(Out()), std::vector<std::string>{"a.msi"});
+}
+
+TEST_F(PayloadArchiveTest, SecondEntryOfTheSameNameRewritesTheFile) {
+    EXPECT_EQ(ExtractArchive(Concat({StoredEntry(0, "a.msi", ToBytes("first version")),
+                                     StoredEntry(0, "dir\\a.msi", ToBytes("second"))})),
+              PayloadArchive::kExtracted);
+    EXPECT_EQ(ReadFile(Out() + "/a.msi"), ToBytes("second"));
+}
+
+TEST_F(PayloadArchiveTest, EntriesThatCannotBecomeFilesFailWithNothingUndone) {
+    struct {
+        const char* what;
+        Bytes archive;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"continuation first", StoredEntry(1, "", ToBytes("x")), {}},
+        {"name ending in a separator", StoredEntry(0, "folder\\", ToBytes("x")), {}},
+        {"empty name", RawEntry(27, 0, 1, 0, Concat({{0}, ToBytes("x")})), {}},
+        {"empty expansion", CompressedEntry(0, "a.msi", Bytes(), 0), {"a.msi"}},
+        {"damaged later entry",
+         Concat({StoredEntry(0, "a.msi", ToBytes("kept")), RawEntry(25, 0, 1, 1, {})}),
+         {"a.msi"}},
+    };
+    for (auto& c : cases) {
+        fs::remove_all(Out());
+        EXPECT_EQ(ExtractArchive(c.archive), PayloadArchive::kUnreadable) << c.what;
+        EXPECT_EQ(ListFolder(Out()), c.left) << c.what;
+    }
+    EXPECT_EQ(ReadFile(Out() + "/a.msi"), ToBytes("kept"));
+}
+
+// Names that could reach outside the destination are refused before any open.
+TEST_F(PayloadArchiveTest, UnsafeNamesAreRefusedBeforeAnythingIsOpened) {
+    fs::create_directories(m_temp / "out/inner");
+    const char* names[] = {"..", "inner\\..", ".", "C:evil.txt", "a.msi:stream", "CON", "nul.txt",
+                           "LPT1.msi", "bad\x01name"};
+    for (const char* name : names) {
+        fs::remove_all(Out());
+        EXPECT_EQ(ExtractArchive(StoredEntry(0, name, ToBytes("x"))), PayloadArchive::kUnreadable)
+            << name;
+        EXPECT_TRUE(ListFolder(Out()).empty()) << name;
+    }
+    EXPECT_EQ(ListFolder(m_temp.Path()), (std::vector<std::string>{"out", "setup.exe"}));
+}
+
+TEST_F(PayloadArchiveTest, DestinationFolders) {
+    WriteFile(m_temp / "setup.exe", Concat({kStub, StoredEntry(0, "a.msi", ToBytes("a"))}));
+    std::string before = fs::current_path().string();
+
+    PayloadArchive missing(String((m_temp / "setup.exe").c_str()));
+    missing.SetDestinationFolder(String((m_temp / "no such folder").c_str()));
+    EXPECT_EQ(missing.Extract(), PayloadArchive::kFolderOrWrite);
+    EXPECT_EQ(fs::current_path().string(), before);
+
+    // No destination: the current folder, which stays current.
+    fs::create_directories(m_temp / "here");
+    fs::current_path(m_temp / "here");
+    PayloadArchive here(String((m_temp / "setup.exe").c_str()));
+    EXPECT_EQ(here.Extract(), PayloadArchive::kExtracted);
+    EXPECT_EQ(here.Extract(), PayloadArchive::kExtracted); // each call reads from the start
+    EXPECT_EQ(fs::current_path(), fs::path(m_temp / "here"));
+    fs::current_path(before);
+    EXPECT_EQ(ReadFile(m_temp / "here/a.msi"), ToBytes("a"));
+
+    PayloadArchive absent(String((m_temp / "absent.exe").c_str()));
+    EXPECT_EQ(absent.Extract(), PayloadArchive::kUnreadable);
+}
+
+TEST_F(PayloadArchiveTest, OpenArchiveResults) {
+    WriteFile(m_temp / "setup.exe", kStub);
+    PayloadArchive reader(String((m_temp / "setup.exe").c_str()));
+    EXPECT_EQ(reader.OpenArchive(nullptr), PayloadArchive::kNoMode);
+    EXPECT_EQ(reader.OpenArchive(""), PayloadArchive::kNoMode);
+    EXPECT_EQ(reader.OpenArchive("rb"), PayloadArchive::kOpened);
+    EXPECT_EQ(reader.OpenArchive("rb"), PayloadArchive::kOpened); // closes the first
+    EXPECT_EQ(PayloadArchive(String()).OpenArchive("rb"), PayloadArchive::kNoPath);
+    EXPECT_EQ(PayloadArchive(String((m_temp / "absent").c_str())).OpenArchive("rb"),
+              PayloadArchive::kOpenFailed);
+}
+
+// A write that fails only when the last buffered bytes are flushed (a full
+// disk) is a failed extraction, not a short file reported as success.
+TEST_F(PayloadArchiveTest, FailedFinalFlushIsAWriteFailure) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    fs::create_directories(Out());
+    fs::create_symlink("/dev/full", Out() + "/a.msi");
+    EXPECT_EQ(ExtractArchive(StoredEntry(0, "a.msi", ToBytes("small"))),
+              PayloadArchive::kFolderOrWrite);
+    fs::remove(Out() + "/a.msi");
+    fs::create_symlink("/dev/full", Out() + "/a.msi");
+    EXPECT_EQ(ExtractArchive(StoredEntry(0, "a.msi", RandomBytes(kChunkSize, 4))),
+              PayloadArchive::kFolderOrWrite);
+}
+
+} // namespace

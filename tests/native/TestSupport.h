@@ -1,0 +1,45 @@
+#ifndef TESTS_NATIVE_TESTSUPPORT_H
+#define TESTS_NATIVE_TESTSUPPORT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ToBytes(const std::string& text);
+Bytes Concat(std::initializer_list<Bytes> parts);
+
+// One entry as the packer writes it, with the data as given.
+Bytes StoredEntry(unsigned chunkIndex, const std::string& name, const Bytes& data);
+// A compressed entry; `declared` overrides the block's uncompressed length.
+Bytes CompressedEntry(unsigned chunkIndex, const std::string& name, const Bytes& data,
+                      long declared = -1);
+// A raw header: the signature, the given header length and fields, then `rest`.
+Bytes RawEntry(unsigned headerLength, unsigned flags, uint32_t dataLength, unsigned chunkIndex,
+               const Bytes& rest);
+Bytes ZlibStream(const Bytes& data);
+
+Bytes RandomBytes(size_t size, uint32_t seed);
+Bytes TextBytes(size_t size, uint32_t seed);
+
+// A fresh folder below the system's temporary folder, removed with its
+// contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+void WriteFile(const std::string& path, const Bytes& data);
+Bytes ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+// Names of the entries of a folder, sorted.
+std::vector<std::string> ListFolder(const std::string& path);
+
+#endif
