@@ -131,7 +131,11 @@ bool String::EqualsNoCase(const char* text) const {
 void String::Format(const char* format, ...) {
     va_list args;
     va_start(args, format);
+#ifdef _WIN32
+    int length = _vscprintf(format, args); // the C runtime's own, which measures
+#else
     int length = vsnprintf(0, 0, format, args);
+#endif
     va_end(args);
     Empty();
     if (length <= 0)

@@ -7,7 +7,7 @@
 # Exits 0 whether targets are met or not; non-zero only when a command fails
 # or the extracted files differ from the originals.
 set -euo pipefail
-export LC_ALL=C # a '.' decimal point in $EPOCHREALTIME and awk
+export LC_ALL=C # a '.' decimal point in $EPOCHREALTIME, `times` and awk
 
 SIZE_MIB=${1:-256}
 SMALL_MIB=16 # the payload whose peak memory the big one's must match
@@ -42,13 +42,104 @@ SETUPPACK_ZLIB=$BUILD_ZLIB/tools/setuppack/setuppack
 PAYLOAD=$BUILD/bench/bench_payload
 FLOOR=$BUILD/bench/inflate_floor
 
+# ---------------------------------------------------------------- helpers
+calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
+# meets A OP B -> PASS or MISS
+meets() { awk -v a="$1" -v b="$3" "BEGIN { print (a $2 b) ? \"PASS\" : \"MISS\" }"; }
+less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+size_of() { stat -c %s "$1"; }
+mib() { calc "$1 / 1048576" 1; }
+
+# keep_min VAR VALUE: VAR becomes VALUE when unset or larger.
+keep_min() {
+    if [[ -z ${!1:-} ]] || less "$2" "${!1}"; then
+        printf -v "$1" '%s' "$2"
+    fi
+}
+
+# The CPU seconds (user + system) the shell's finished children have used.
+# `times` is a builtin: reading it starts no child of its own.
+children_cpu() { # FILE: the saved output of `times`
+    awk 'NR == 2 {
+        total = 0
+        for (i = 1; i <= 2; ++i) { split($i, p, "m"); total += p[1] * 60 + p[2] }
+        printf "%.3f", total
+    }' "$1"
+}
+
+# Busy and total CPU time of the whole machine so far, in clock ticks.
+machine_ticks() {
+    awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8 + $9; print busy, busy + $5 + $6, $9 }' /proc/stat
+}
+
+peak_rss_kib() { # CMD... -> its maximum resident set size in KiB
+    /usr/bin/time -v -o "$OUT/time.txt" "$@" >/dev/null
+    awk -F': *' '/Maximum resident set size/ { print $2 }' "$OUT/time.txt"
+}
+
+# measure NAME PREP CMD [NAME PREP CMD ...]: one warm-up round, then three
+# measured rounds; every round runs each CMD once, in turn, so that a burst of
+# outside load hits all of them alike. PREP runs before its CMD, untimed: it
+# drops the previous output and syncs, so one run's write-back does not land in
+# the next one's time. Sets T_NAME to the shortest wall time and CPU_NAME to
+# the least CPU time (user + system) of the measured runs.
+measure() {
+    local -a names=() preps=() commands=()
+    while (($#)); do
+        names+=("$1") preps+=("$2") commands+=("$3")
+        unset "T_$1" "CPU_$1"
+        shift 3
+    done
+    local round i start stop
+    for round in warmup 1 2 3; do
+        for i in "${!names[@]}"; do
+            "${preps[i]}"
+            times >"$OUT/times.before"
+            start=$EPOCHREALTIME
+            "${commands[i]}"
+            stop=$EPOCHREALTIME
+            times >"$OUT/times.after"
+            [[ $round == warmup ]] && continue
+            keep_min "T_${names[i]}" "$(calc "$stop - $start" 4)"
+            keep_min "CPU_${names[i]}" \
+                "$(calc "$(children_cpu "$OUT/times.after") - $(children_cpu "$OUT/times.before")")"
+        done
+    done
+}
+
+# ---------------------------------------------------------------- commands
+drop_setup() { rm -f "$SETUP"; sync; }
+drop_setup_zlib() { rm -f "$SETUP_ZLIB"; sync; }
+drop_gz() { rm -f "$GZ"; sync; }
+fresh_extract_dir() { rm -rf "$XDIR"; mkdir "$XDIR"; sync; }
+fresh_pigz_dir() { rm -rf "$PDIR"; mkdir "$PDIR"; sync; }
+no_prep() { :; }
+
+pack_setuppack() { "$SETUPPACK" build -o "$SETUP" --stub "$STUB" -j "$JOBS" "${FILES[@]}"; }
+pack_setuppack_zlib() { "$SETUPPACK_ZLIB" build -o "$SETUP_ZLIB" --stub "$STUB" -j "$JOBS" "${FILES[@]}"; }
+pack_pigz() { pigz -6 -p "$JOBS" -k -c "$CONCAT" >"$GZ"; }
+extract_setuppack() { "$SETUPPACK" extract "$SETUP" -C "$XDIR" >/dev/null; }
+extract_pigz() { pigz -d -k -c "$GZ" >"$PDIR/payload.bin"; }
+# The floor times itself, since only its in-memory walk counts; its wall time
+# here is thrown away and FLOOR_SECONDS kept instead.
+inflate_floor() {
+    local line
+    line=$("$FLOOR" "$SETUP")
+    FLOOR_SECONDS=$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+    FLOOR_BYTES=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' <<<"$line")
+    FLOOR_ENTRIES=$(sed -n 's/.*entries=\([0-9]*\).*/\1/p' <<<"$line")
+    FLOOR_COMPRESSED=$(sed -n 's/.*compressed=\([0-9]*\).*/\1/p' <<<"$line")
+    keep_min FLOOR_BEST "$FLOOR_SECONDS"
+}
+
 # ---------------------------------------------------------------- data
-# Each payload lives in a folder of OUT: the files, the same bytes as one file for
-# pigz, a fake launcher stub, and the outputs.
+# Each payload lives in a folder of OUT: the files, the same bytes as one file
+# for pigz, the setups, and the outputs. Any small file that starts with MZ
+# serves as the launcher stub.
 STUB=$OUT/stub.exe
 mkdir -p "$OUT"
 { printf 'MZ'; head -c 4094 /dev/zero; } >"$STUB"
-STUB_BYTES=$(stat -c %s "$STUB")
+STUB_BYTES=$(size_of "$STUB")
 
 make_payload() { # SIZE_MIB NAME -> sets DIR and FILES
     DIR=$OUT/$2
@@ -58,80 +149,12 @@ make_payload() { # SIZE_MIB NAME -> sets DIR and FILES
     ((${#FILES[@]} > 0)) || { echo "run.sh: bench_payload wrote nothing" >&2; exit 1; }
 }
 
-# ---------------------------------------------------------------- timing
-# best_of VAR PREP CMD...: runs PREP then CMD once to warm up and three times
-# measured, and stores the shortest wall time in seconds in VAR. PREP runs
-# outside the measured time (it drops the previous output and syncs, so one
-# run's write-back does not land in the next one's time).
-best_of() {
-    local var=$1 prep=$2
-    shift 2
-    local best="" run start stop took
-    for run in warmup 1 2 3; do
-        "$prep"
-        start=$EPOCHREALTIME
-        "$@"
-        stop=$EPOCHREALTIME
-        took=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.4f", b - a }')
-        if [[ $run != warmup ]]; then
-            if [[ -z $best ]] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then
-                best=$took
-            fi
-        fi
-    done
-    printf -v "$var" '%s' "$best"
-}
-
-calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
-# meets A OP B -> PASS or MISS
-meets() { awk -v a="$1" -v b="$3" "BEGIN { print (a $2 b) ? \"PASS\" : \"MISS\" }"; }
-size_of() { stat -c %s "$1"; }
-mib() { calc "$1 / 1048576" 1; }
-peak_rss_kib() { # CMD... -> max RSS in KiB
-    local report=$OUT/time.txt
-    /usr/bin/time -v -o "$report" "$@" >/dev/null
-    awk -F': *' '/Maximum resident set size/ { print $2 }' "$report"
-}
-
-# ---------------------------------------------------------------- commands
-# Output folders are dropped and made anew before every run.
-drop_setup() { rm -f "$SETUP"; sync; }
-drop_setup_zlib() { rm -f "$SETUP_ZLIB"; sync; }
-drop_gz() { rm -f "$GZ"; sync; }
-fresh_extract_dir() { rm -rf "$XDIR"; mkdir "$XDIR"; sync; }
-fresh_pigz_dir() { rm -rf "$PDIR"; mkdir "$PDIR"; sync; }
-
-pack_setuppack() { "$SETUPPACK" build -o "$SETUP" --stub "$STUB" -j "$JOBS" "${FILES[@]}"; }
-pack_setuppack_zlib() { "$SETUPPACK_ZLIB" build -o "$SETUP_ZLIB" --stub "$STUB" -j "$JOBS" "${FILES[@]}"; }
-pack_pigz() { pigz -6 -p "$JOBS" -k -c "$CONCAT" >"$GZ"; }
-extract_setuppack() { "$SETUPPACK" extract "$SETUP" -C "$XDIR" >/dev/null; }
-extract_pigz() { pigz -d -k -c "$GZ" >"$PDIR/payload.bin"; }
-
-FLOOR_BEST=""
-floor_best() { # the floor times itself: only its in-memory walk counts
-    local run line seconds
-    for run in warmup 1 2 3; do
-        line=$("$FLOOR" "$SETUP")
-        seconds=$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$line")
-        FLOOR_BYTES=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' <<<"$line")
-        FLOOR_ENTRIES=$(sed -n 's/.*entries=\([0-9]*\).*/\1/p' <<<"$line")
-        FLOOR_COMPRESSED=$(sed -n 's/.*compressed=\([0-9]*\).*/\1/p' <<<"$line")
-        if [[ $run != warmup ]]; then
-            if [[ -z $FLOOR_BEST ]] || awk -v t="$seconds" -v b="$FLOOR_BEST" 'BEGIN { exit !(t < b) }'; then
-                FLOOR_BEST=$seconds
-            fi
-        fi
-    done
-}
-
-# ---------------------------------------------------------------- small payload
 log "generating the ${SMALL_MIB} MiB payload"
 make_payload "$SMALL_MIB" "rss-${SMALL_MIB}m"
 SMALL_SETUP=$DIR/setup.exe
 SMALL_XDIR=$DIR/x-setuppack
 "$SETUPPACK" build -o "$SMALL_SETUP" --stub "$STUB" -j "$JOBS" "${FILES[@]}"
 
-# ---------------------------------------------------------------- main payload
 log "generating the ${SIZE_MIB} MiB payload"
 make_payload "$SIZE_MIB" "${SIZE_MIB}m"
 SETUP=$DIR/setup.exe
@@ -143,10 +166,15 @@ PDIR=$DIR/x-pigz
 cat "${FILES[@]}" >"$CONCAT"
 PAYLOAD_BYTES=$(size_of "$CONCAT")
 
+# ---------------------------------------------------------------- measure
+read -r BUSY0 TOTAL0 STEAL0 < <(machine_ticks)
+times >"$OUT/times.start"
+START=$EPOCHREALTIME
+
 log "packing: setuppack (libdeflate), setuppack (zlib), pigz"
-best_of T_PACK drop_setup pack_setuppack
-best_of T_PACK_ZLIB drop_setup_zlib pack_setuppack_zlib
-best_of T_PIGZ_PACK drop_gz pack_pigz
+measure PACK drop_setup pack_setuppack \
+    PACK_ZLIB drop_setup_zlib pack_setuppack_zlib \
+    PIGZ_PACK drop_gz pack_pigz
 ARCHIVE_BYTES=$(($(size_of "$SETUP") - STUB_BYTES))
 ARCHIVE_ZLIB_BYTES=$(($(size_of "$SETUP_ZLIB") - STUB_BYTES))
 GZ_BYTES=$(size_of "$GZ")
@@ -165,9 +193,10 @@ extract_pigz
 cmp -s "$CONCAT" "$PDIR/payload.bin" || { echo "run.sh: pigz -d gave other bytes" >&2; exit 1; }
 
 log "extracting: setuppack, pigz -d, in-memory inflate floor"
-best_of T_EXTRACT fresh_extract_dir extract_setuppack
-best_of T_PIGZ_EXTRACT fresh_pigz_dir extract_pigz
-floor_best
+unset FLOOR_BEST
+measure EXTRACT fresh_extract_dir extract_setuppack \
+    PIGZ_EXTRACT fresh_pigz_dir extract_pigz \
+    FLOOR no_prep inflate_floor
 FLOOR_BEST=$(calc "$FLOOR_BEST" 4)
 if [[ $FLOOR_BYTES != "$PAYLOAD_BYTES" ]]; then
     echo "run.sh: the floor inflated $FLOOR_BYTES bytes, the payload has $PAYLOAD_BYTES" >&2
@@ -175,54 +204,74 @@ if [[ $FLOOR_BYTES != "$PAYLOAD_BYTES" ]]; then
 fi
 
 log "peak memory of setuppack extract"
-rm -rf "$SMALL_XDIR" && mkdir "$SMALL_XDIR" && sync
+rm -rf "$SMALL_XDIR" && mkdir "$SMALL_XDIR"
 RSS_SMALL=$(peak_rss_kib "$SETUPPACK" extract "$SMALL_SETUP" -C "$SMALL_XDIR")
 fresh_extract_dir
 RSS_BIG=$(peak_rss_kib "$SETUPPACK" extract "$SETUP" -C "$XDIR")
 RSS_DIFF=$((RSS_BIG > RSS_SMALL ? RSS_BIG - RSS_SMALL : RSS_SMALL - RSS_BIG))
 
+# How much of the machine other processes took while this ran: the machine's
+# busy time less this script's children's. Wall times mean little when high.
+ELAPSED=$(calc "$EPOCHREALTIME - $START" 1)
+times >"$OUT/times.end"
+read -r BUSY1 TOTAL1 STEAL1 < <(machine_ticks)
+TICK=$(getconf CLK_TCK)
+OURS=$(calc "$(children_cpu "$OUT/times.end") - $(children_cpu "$OUT/times.start")" 1)
+OTHERS=$(calc "(($BUSY1 - $BUSY0) / $TICK - $OURS) / (($TOTAL1 - $TOTAL0) / $TICK) * 100" 0)
+STEAL=$(calc "($STEAL1 - $STEAL0) / ($TOTAL1 - $TOTAL0) * 100" 0)
+
 # Leave the payloads and setups for a second look, not the extracted copies.
-rm -rf "$XDIR" "$PDIR" "$SMALL_XDIR" "$OUT/time.txt"
+rm -rf "$XDIR" "$PDIR" "$SMALL_XDIR" "$OUT"/time.txt "$OUT"/times.*
 
 # ---------------------------------------------------------------- report
 R_PACK=$(calc "$T_PIGZ_PACK / $T_PACK")
 R_SIZE=$(calc "$ARCHIVE_BYTES / $GZ_BYTES" 4)
 R_EXTRACT=$(calc "$T_PIGZ_EXTRACT / $T_EXTRACT")
 R_FLOOR=$(calc "$T_EXTRACT / $FLOOR_BEST")
-R_ZLIB_TIME=$(calc "$T_PACK_ZLIB / $T_PACK")
-R_ZLIB_SIZE=$(calc "$ARCHIVE_ZLIB_BYTES / $ARCHIVE_BYTES" 4)
 rate() { calc "$PAYLOAD_BYTES / 1048576 / $1" 0; }
+row() { printf '%-36s %12s %12s %9s %9s  %s\n' "$@"; }
+rule() { row "------------------------------------" "------------" "------------" "---------" "---------" "------"; }
 
 echo
 echo "setuppack benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)"
 echo "payload: ${SIZE_MIB} MiB in ${#FILES[@]} files (1/2 text, 1/3 random, 1/6 zeros)," \
-    "$FLOOR_ENTRIES chunks, $FLOOR_COMPRESSED compressed"
-echo "$("$SETUPPACK" --version) | zlib build: $("$SETUPPACK_ZLIB" --version)"
-echo "pigz: $(pigz --version 2>&1)"
-echo "times: best of 3 wall-clock runs after a warm-up, page cache warm"
+    "$FLOOR_ENTRIES chunks, $FLOOR_COMPRESSED of them compressed"
+echo "$("$SETUPPACK" --version); $(pigz --version 2>&1)"
+echo "times: best of 3 interleaved runs after a warm-up, page cache warm, -j$JOBS / -p$JOBS"
+echo "measured for ${ELAPSED} s; other processes took ${OTHERS}% of the machine" \
+    "meanwhile, steal ${STEAL}%"
 echo
-row() { printf '%-34s %14s %14s %9s %9s  %s\n' "$@"; }
 row "measure" "setuppack" "reference" "ratio" "target" "result"
-row "----------------------------------" "--------------" "--------------" "---------" "---------" "------"
-row "pack -j$JOBS time (s) vs pigz -6 -p$JOBS" "$T_PACK" "$T_PIGZ_PACK" "$R_PACK" ">= 1.5" \
+rule
+row "pack wall s, vs pigz -6" "$T_PACK" "$T_PIGZ_PACK" "$R_PACK" ">= 1.5" \
     "$(meets "$R_PACK" '>=' 1.5)"
-row "pack size (MiB) vs pigz .gz" "$(mib "$ARCHIVE_BYTES")" "$(mib "$GZ_BYTES")" "$R_SIZE" \
+row "archive MiB, vs pigz .gz" "$(mib "$ARCHIVE_BYTES")" "$(mib "$GZ_BYTES")" "$R_SIZE" \
     "<= 1.01" "$(meets "$R_SIZE" '<=' 1.01)"
-row "extract time (s) vs pigz -d" "$T_EXTRACT" "$T_PIGZ_EXTRACT" "$R_EXTRACT" ">= 1.2" \
+row "extract wall s, vs pigz -d" "$T_EXTRACT" "$T_PIGZ_EXTRACT" "$R_EXTRACT" ">= 1.2" \
     "$(meets "$R_EXTRACT" '>=' 1.2)"
-row "extract time (s) vs inflate floor" "$T_EXTRACT" "$FLOOR_BEST" "$R_FLOOR" "<= 1.5" \
+row "extract wall s, vs inflate floor" "$T_EXTRACT" "$FLOOR_BEST" "$R_FLOOR" "<= 1.5" \
     "$(meets "$R_FLOOR" '<=' 1.5)"
-row "extract peak RSS (KiB) ${SIZE_MIB} vs ${SMALL_MIB} MiB" "$RSS_BIG" "$RSS_SMALL" \
+row "extract peak RSS KiB, ${SIZE_MIB} vs ${SMALL_MIB} MiB" "$RSS_BIG" "$RSS_SMALL" \
     "$RSS_DIFF" "<= 1024" "$(meets "$RSS_DIFF" '<=' 1024)"
+echo "ratio: time = reference / setuppack, except floor = setuppack / floor;"
+echo "       size = setuppack / pigz; RSS = difference in KiB"
 echo
-echo "ratios: pack and extract = reference time / setuppack time; size = setuppack / pigz;"
-echo "        floor = setuppack time / floor time; RSS = difference in KiB"
+echo "CPU seconds (user + system), least of the same runs; less sensitive to outside load:"
+row "measure" "setuppack" "reference" "ratio" "" ""
+rule
+row "pack CPU s, vs pigz -6" "$CPU_PACK" "$CPU_PIGZ_PACK" \
+    "$(calc "$CPU_PIGZ_PACK / $CPU_PACK")" "" ""
+row "extract CPU s, vs pigz -d" "$CPU_EXTRACT" "$CPU_PIGZ_EXTRACT" \
+    "$(calc "$CPU_PIGZ_EXTRACT / $CPU_EXTRACT")" "" ""
 echo
-echo "libdeflate against zlib's compress2 in setuppack (level 6, -j$JOBS):"
+echo "setuppack with libdeflate against setuppack with zlib's compress2 (level 6, -j$JOBS):"
 row "measure" "libdeflate" "zlib" "zlib/ldf" "" ""
-row "pack time (s)" "$T_PACK" "$T_PACK_ZLIB" "$R_ZLIB_TIME" "" ""
-row "archive size (bytes)" "$ARCHIVE_BYTES" "$ARCHIVE_ZLIB_BYTES" "$R_ZLIB_SIZE" "" ""
+rule
+row "pack wall s" "$T_PACK" "$T_PACK_ZLIB" "$(calc "$T_PACK_ZLIB / $T_PACK")" "" ""
+row "pack CPU s" "$CPU_PACK" "$CPU_PACK_ZLIB" "$(calc "$CPU_PACK_ZLIB / $CPU_PACK")" "" ""
+row "archive bytes" "$ARCHIVE_BYTES" "$ARCHIVE_ZLIB_BYTES" \
+    "$(calc "$ARCHIVE_ZLIB_BYTES / $ARCHIVE_BYTES" 4)" "" ""
 echo
-echo "throughput (MiB/s of payload): pack $(rate "$T_PACK"), pack zlib $(rate "$T_PACK_ZLIB")," \
+echo "MiB/s of payload, wall: pack $(rate "$T_PACK"), pack (zlib) $(rate "$T_PACK_ZLIB")," \
     "pigz $(rate "$T_PIGZ_PACK"); extract $(rate "$T_EXTRACT"), pigz -d $(rate "$T_PIGZ_EXTRACT")," \
     "floor $(rate "$FLOOR_BEST")"

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every test on a fresh machine: installs what is missing, builds the
+# Windows cross build, the fuzzer (clang) and the native build with
+# AddressSanitizer and UBSan, then one CTest run over the native suite, the
+# Win32 programs under Wine and a bounded fuzzing run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+quiet() { # runs a build step, showing its output only when it fails
+    local log
+    log=$(mktemp)
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log"
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+}
+
+echo "== Windows cross build (MinGW-w64 i686)"
+quiet cmake -S . -B build/mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+    -DCMAKE_BUILD_TYPE=MinSizeRel
+quiet ninja -C build/mingw
+
+echo "== fuzzer (clang, libFuzzer)"
+CC=clang CXX=clang++ quiet cmake -S . -B build/fuzz -G Ninja -DSETUP_FUZZ=ON -DSETUP_TESTS=OFF
+quiet ninja -C build/fuzz archive_fuzzer
+
+echo "== native build (AddressSanitizer, UBSan)"
+quiet cmake -S . -B build/native -G Ninja -DSETUP_SANITIZE=ON \
+    -DSETUP_MINGW_DIR="$PWD/build/mingw" -DSETUP_FUZZER="$PWD/build/fuzz/tests/fuzz/archive_fuzzer" \
+    -DSETUP_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+quiet ninja -C build/native
+
+echo "== tests"
+ctest --test-dir build/native --output-on-failure -j "$(nproc)"
