@@ -21,7 +21,8 @@ static bool IsReservedDeviceName(const char* name) {
                !strcmp(upper, "NUL");
     // Windows also reserves port 0 and, in code page 1252, the superscript digits.
     unsigned char digit = (unsigned char)upper[3];
-    bool numbered = (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+    bool numbered =
+        (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
     return numbered && (!strncmp(upper, "COM", 3) || !strncmp(upper, "LPT", 3));
 }
 

@@ -18,8 +18,7 @@ static const int kCurrentFolderSize = 260;
 static const int kCurrentFolderSize = 4096;
 #endif
 
-PayloadArchive::PayloadArchive(String archivePath)
-    : m_strArchivePath(archivePath), m_pArchive(0) {
+PayloadArchive::PayloadArchive(String archivePath) : m_strArchivePath(archivePath), m_pArchive(0) {
     DecodeEntrySignature();
 }
 

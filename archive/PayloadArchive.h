@@ -10,10 +10,12 @@
 // reader serves one extraction: construct, SetDestinationFolder, Extract.
 class PayloadArchive {
 public:
-    // Results of Extract and ExtractEntries.
+    // Results of Extract and ExtractEntries. kUnreadable: the archive cannot
+    // be opened, or an entry cannot be read or turned into a file.
+    // kFolderOrWrite: the destination cannot be entered, or a write fell short.
     static constexpr int kExtracted = 0;
-    static constexpr int kUnreadable = -1;     // archive not opened, or an entry that cannot be read or written
-    static constexpr int kFolderOrWrite = -2;  // folder not entered, or a short write
+    static constexpr int kUnreadable = -1;
+    static constexpr int kFolderOrWrite = -2;
 
     // Results of OpenArchive.
     static constexpr int kOpened = 0;

@@ -17,8 +17,8 @@ protected:
         WriteFile(m_temp / "launcher.exe", ToBytes("MZ launcher image"));
         WriteFile(m_temp / "product.msi", TextBytes(2 * kChunkSize + 3, 1));
         WriteFile(m_temp / "noise.bin", RandomBytes(1000, 2));
-        ASSERT_EQ(Run({"build", "-o", m_temp / "setup.exe", "--stub", m_temp / "launcher.exe",
-                       "-j", "2", m_temp / "product.msi", m_temp / "noise.bin"}),
+        ASSERT_EQ(Run({"build", "-o", m_temp / "setup.exe", "--stub", m_temp / "launcher.exe", "-j",
+                       "2", m_temp / "product.msi", m_temp / "noise.bin"}),
                   kExitOk)
             << m_err;
     }
@@ -38,8 +38,11 @@ protected:
 TEST_F(CliTest, ListShowsFilesChunksStorageAndTheStart) {
     ASSERT_EQ(Run({"list", m_temp / "setup.exe"}), kExitOk) << m_err;
     EXPECT_NE(m_out.find("archive at offset 17\n"), std::string::npos) << m_out;
-    EXPECT_NE(m_out.find("      131075       3  mixed (1 stored)  product.msi\n"), std::string::npos) << m_out;
-    EXPECT_NE(m_out.find("        1000       1  stored            noise.bin\n"), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("      131075       3  mixed (1 stored)  product.msi\n"),
+              std::string::npos)
+        << m_out;
+    EXPECT_NE(m_out.find("        1000       1  stored            noise.bin\n"), std::string::npos)
+        << m_out;
     EXPECT_NE(m_out.find("2 files, 132075 bytes, 4 entries"), std::string::npos) << m_out;
 }
 
@@ -52,8 +55,8 @@ TEST_F(CliTest, VerifyNamesTheFirstFault) {
     flipped[17 + 38 + 100] ^= 0xFF; // inside the first compressed stream
     Bytes cut(setup.begin(), setup.end() - 10);
     Bytes noArchive = ToBytes("MZ launcher image");
-    Bytes lost = Concat({ToBytes("MZ"), StoredEntry(0, "a.msi", ToBytes("a")),
-                         StoredEntry(2, "", ToBytes("c"))});
+    Bytes lost = Concat(
+        {ToBytes("MZ"), StoredEntry(0, "a.msi", ToBytes("a")), StoredEntry(2, "", ToBytes("c"))});
     struct {
         const char* what;
         Bytes file;

@@ -5,16 +5,30 @@
 
 TEST(EntryName, RefusesNamesThatAddressAnythingButAFileInTheFolder) {
     const char* refused[] = {
-        "", ".", "..", "...", ". .", "C:x", "a.msi:stream", "a\\b", "a/b", "tab\there",
-        "new\nline", "del\x7f", "what?", "star*", "pipe|", "<in", "out>", "\"quoted\"",
-        "CON", "con", "NUL.txt", "Aux.tar.gz", "PRN ", "COM1", "com9.log", "LPT1", "lpt9.msi",
-        "CON .txt", "COM0", "lpt\xb9.txt",
+        "",         ".",           "..",           "...",
+        ". .",      "C:x",         "a.msi:stream", "a\\b",
+        "a/b",      "tab\there",   "new\nline",    "del\x7f",
+        "what?",    "star*",       "pipe|",        "<in",
+        "out>",     "\"quoted\"",  "CON",          "con",
+        "NUL.txt",  "Aux.tar.gz",  "PRN ",         "COM1",
+        "com9.log", "LPT1",        "lpt9.msi",     "CON .txt",
+        "COM0",     "lpt\xb9.txt",
     };
     for (const char* name : refused)
         EXPECT_FALSE(IsSafeFileName(name)) << '"' << name << '"';
     const char* accepted[] = {
-        "setup.msi", "splashscreen.exe", ".hidden", "a..b", "CONSOLE.txt", "COMA", "COM10",
-        "LPT", "nul_device.txt", "Caf\xe9.txt", "name with spaces.msi", "x",
+        "setup.msi",
+        "splashscreen.exe",
+        ".hidden",
+        "a..b",
+        "CONSOLE.txt",
+        "COMA",
+        "COM10",
+        "LPT",
+        "nul_device.txt",
+        "Caf\xe9.txt",
+        "name with spaces.msi",
+        "x",
     };
     for (const char* name : accepted)
         EXPECT_TRUE(IsSafeFileName(name)) << '"' << name << '"';

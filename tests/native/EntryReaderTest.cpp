@@ -82,8 +82,10 @@ TEST_F(EntryReaderTest, HeaderLengthBounds) {
     struct {
         unsigned headerLength;
         int result;
-    } cases[] = {{25, kEntryBadHeaderLength}, {287, kEntryBadHeaderLength},
-                 {0xFFFF, kEntryBadHeaderLength}, {26, kEntryRead}};
+    } cases[] = {{25, kEntryBadHeaderLength},
+                 {287, kEntryBadHeaderLength},
+                 {0xFFFF, kEntryBadHeaderLength},
+                 {26, kEntryRead}};
     for (const auto& c : cases) {
         Open(RawEntry(c.headerLength, 0, 1, 1, ToBytes("x")));
         EXPECT_EQ(Read(), c.result) << c.headerLength;
@@ -113,15 +115,20 @@ TEST_F(EntryReaderTest, CompressedBlocks) {
 
     Bytes damaged = CompressedEntry(0, "a.msi", text);
     damaged[damaged.size() - 1] ^= 0x55; // Adler-32
-    Bytes fourBytes = RawEntry(32, kFlagCompressed, 4, 0, Concat({ToBytes("a.msi"), {0}, {1, 0, 0, 0}}));
-    Bytes fewBytes = RawEntry(32, kFlagCompressed, 3, 0, Concat({ToBytes("a.msi"), {0}, {1, 0, 0}}));
-    Bytes garbage = RawEntry(32, kFlagCompressed, 8, 0, Concat({ToBytes("a.msi"), {0}, {4, 0, 0, 0},
-                                                           ToBytes("junk")}));
+    Bytes fourBytes =
+        RawEntry(32, kFlagCompressed, 4, 0, Concat({ToBytes("a.msi"), {0}, {1, 0, 0, 0}}));
+    Bytes fewBytes =
+        RawEntry(32, kFlagCompressed, 3, 0, Concat({ToBytes("a.msi"), {0}, {1, 0, 0}}));
+    Bytes garbage = RawEntry(32, kFlagCompressed, 8, 0,
+                             Concat({ToBytes("a.msi"), {0}, {4, 0, 0, 0}, ToBytes("junk")}));
     const Bytes refused[] = {
-        CompressedEntry(0, "a.msi", text, 4999),       // yields more than declared
-        CompressedEntry(0, "a.msi", text, 0),          // ... than a declared 0 too
+        CompressedEntry(0, "a.msi", text, 4999),           // yields more than declared
+        CompressedEntry(0, "a.msi", text, 0),              // ... than a declared 0 too
         CompressedEntry(0, "a.msi", text, kChunkSize + 1), // no chunk is that large
-        damaged, fourBytes, fewBytes, garbage,
+        damaged,
+        fourBytes,
+        fewBytes,
+        garbage,
     };
     for (const Bytes& entry : refused) {
         Open(entry);

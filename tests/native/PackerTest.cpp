@@ -42,15 +42,23 @@ protected:
 // Random payloads around the chunk borders, stored and compressed, come back
 // byte for byte through the launcher's own extraction.
 TEST_F(PackerTest, RoundTripAroundChunkBorders) {
-    const size_t sizes[] = {1, 5, kChunkSize - 1, kChunkSize, kChunkSize + 1, 2 * kChunkSize,
-                            3 * kChunkSize - 1, 3 * kChunkSize + 17};
+    const size_t sizes[] = {1,
+                            5,
+                            kChunkSize - 1,
+                            kChunkSize,
+                            kChunkSize + 1,
+                            2 * kChunkSize,
+                            3 * kChunkSize - 1,
+                            3 * kChunkSize + 17};
     for (bool store : {false, true}) {
         std::vector<std::string> names;
         std::vector<Bytes> contents;
         uint32_t seed = 10;
         for (size_t size : sizes) {
             for (int kind = 0; kind < 3; ++kind) {
-                Bytes data = kind == 0 ? RandomBytes(size, seed) : kind == 1 ? TextBytes(size, seed) : Bytes(size, 0);
+                Bytes data = kind == 0   ? RandomBytes(size, seed)
+                             : kind == 1 ? TextBytes(size, seed)
+                                         : Bytes(size, 0);
                 names.push_back("f" + std::to_string(seed++) + (names.empty() ? ".msi" : ".bin"));
                 WriteFile(m_temp / names.back(), data);
                 contents.push_back(data);

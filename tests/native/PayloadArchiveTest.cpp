@@ -31,11 +31,11 @@ protected:
 TEST_F(PayloadArchiveTest, WritesEveryFileAsItsChunksInOrder) {
     Bytes first = TextBytes(kChunkSize, 1), second = RandomBytes(100, 2), third = TextBytes(7, 3);
     std::string before = fs::current_path().string();
-    ASSERT_EQ(ExtractArchive(Concat({CompressedEntry(0, "sub\\setup.msi", first),
-                                     StoredEntry(1, "ignored name", second),
-                                     CompressedEntry(2, "", third),
-                                     StoredEntry(0, "a/b/notes.txt", ToBytes("notes"))})),
-              PayloadArchive::kExtracted);
+    ASSERT_EQ(
+        ExtractArchive(Concat(
+            {CompressedEntry(0, "sub\\setup.msi", first), StoredEntry(1, "ignored name", second),
+             CompressedEntry(2, "", third), StoredEntry(0, "a/b/notes.txt", ToBytes("notes"))})),
+        PayloadArchive::kExtracted);
     EXPECT_EQ(ListFolder(Out()), (std::vector<std::string>{"notes.txt", "setup.msi"}));
     EXPECT_EQ(ReadFile(Out() + "/setup.msi"), Concat({first, second, third}));
     EXPECT_EQ(ReadFile(Out() + "/notes.txt"), ToBytes("notes"));
@@ -86,8 +86,8 @@ TEST_F(PayloadArchiveTest, EntriesThatCannotBecomeFilesFailWithNothingUndone) {
 // Names that could reach outside the destination are refused before any open.
 TEST_F(PayloadArchiveTest, UnsafeNamesAreRefusedBeforeAnythingIsOpened) {
     fs::create_directories(m_temp / "out/inner");
-    const char* names[] = {"..", "inner\\..", ".", "C:evil.txt", "a.msi:stream", "CON", "nul.txt",
-                           "LPT1.msi", "bad\x01name"};
+    const char* names[] = {"..",  "inner\\..", ".",        "C:evil.txt", "a.msi:stream",
+                           "CON", "nul.txt",   "LPT1.msi", "bad\x01name"};
     for (const char* name : names) {
         fs::remove_all(Out());
         EXPECT_EQ(ExtractArchive(StoredEntry(0, name, ToBytes("x"))), PayloadArchive::kUnreadable)

@@ -48,7 +48,8 @@ Bytes CompressedEntry(unsigned chunkIndex, const std::string& name, const Bytes&
     Bytes stream = ZlibStream(data);
     block.insert(block.end(), stream.begin(), stream.end());
     Bytes entry;
-    AppendEntryHeader(entry, kFlagCompressed, static_cast<uint32_t>(block.size()), chunkIndex, name);
+    AppendEntryHeader(entry, kFlagCompressed, static_cast<uint32_t>(block.size()), chunkIndex,
+                      name);
     entry.insert(entry.end(), block.begin(), block.end());
     return entry;
 }
@@ -76,8 +77,8 @@ Bytes RandomBytes(size_t size, uint32_t seed) {
 }
 
 Bytes TextBytes(size_t size, uint32_t seed) {
-    static const char* const words[] = {"setup ", "package ", "install ", "folder\n", "Windows ",
-                                        "the ", "of ", "launcher ", "1.62 ", "chunk\r\n"};
+    static const char* const words[] = {"setup ", "package ", "install ",  "folder\n", "Windows ",
+                                        "the ",   "of ",      "launcher ", "1.62 ",    "chunk\r\n"};
     std::mt19937 random(seed);
     Bytes data;
     while (data.size() < size) {
@@ -102,7 +103,8 @@ TempDir::~TempDir() {
 
 void WriteFile(const std::string& path, const Bytes& data) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }

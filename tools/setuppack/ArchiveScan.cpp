@@ -78,8 +78,8 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
         uint64_t before = Tell(stream.get());
         int result = ReadEntry(stream.get(), header.Data(), data, block);
         uint64_t at = listing.entries == 0 && first > 0 ? static_cast<uint64_t>(first) : before;
-        std::string where = "entry " + std::to_string(listing.entries + 1) + " at offset " +
-                            std::to_string(at);
+        std::string where =
+            "entry " + std::to_string(listing.entries + 1) + " at offset " + std::to_string(at);
         if (result != kEntryRead) {
             fault = where + ": " + ReadFault(result);
             return false;

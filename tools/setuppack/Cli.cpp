@@ -117,8 +117,8 @@ int Build(Arguments& arguments, std::ostream& err, bool terminal) {
         else if (arguments.Take(nullptr, "stub", value))
             options.stub = value;
         else if (arguments.Take("l", "level", value))
-            options.level = static_cast<int>(
-                ParseNumber(value, "--level", 1, ChunkCompressor::MaxLevel()));
+            options.level =
+                static_cast<int>(ParseNumber(value, "--level", 1, ChunkCompressor::MaxLevel()));
         else if (arguments.Take("j", "jobs", value))
             options.jobs = static_cast<unsigned>(ParseNumber(value, "--jobs", 1, 256));
         else if (arguments.TakeFlag("store"))
@@ -162,10 +162,10 @@ int List(Arguments& arguments, std::ostream& out, std::ostream& err, bool termin
     bool sound = ScanArchive(path, listing, fault, terminal);
     if (!verify && listing.found) {
         out << "archive at offset " << listing.start << "\n";
-        out << std::setw(12) << "size" << std::setw(8) << "chunks" << "  " << std::left
-            << std::setw(18) << "storage" << std::right << "name\n";
+        out << std::setw(12) << "size" << std::setw(8) << "chunks"
+            << "  " << std::left << std::setw(18) << "storage" << std::right << "name\n";
         for (const ListedFile& file : listing.files) {
-            std::string storage = file.storedChunks == 0            ? "compressed"
+            std::string storage = file.storedChunks == 0             ? "compressed"
                                   : file.storedChunks == file.chunks ? "stored"
                                                                      : "mixed";
             if (storage == "mixed")
@@ -245,8 +245,8 @@ int RunSetupPack(const std::vector<std::string>& args, std::ostream& out, std::o
             return kExitOk;
         }
         if (command == "--version") {
-            out << "setuppack " SETUPPACK_VERSION " (" << ChunkCompressor::Engine()
-                << ", zlib " << zlibVersion() << ")\n";
+            out << "setuppack " SETUPPACK_VERSION " (" << ChunkCompressor::Engine() << ", zlib "
+                << zlibVersion() << ")\n";
             return kExitOk;
         }
         if (command == "build")

@@ -20,7 +20,8 @@ void AppendEntryHeader(std::vector<uint8_t>& out, unsigned flags, uint32_t dataL
     unsigned char header[kHeaderBufferSize] = {};
     std::string signature = PlainEntrySignature();
     signature.copy(reinterpret_cast<char*>(header), kEntrySignatureSize);
-    WriteLittle16(header + kHeaderLengthOffset, static_cast<unsigned>(kMinHeaderLength + nameBytes));
+    WriteLittle16(header + kHeaderLengthOffset,
+                  static_cast<unsigned>(kMinHeaderLength + nameBytes));
     WriteLittle16(header + kFlagsOffset, flags);
     WriteLittle32(header + kDataLengthOffset, dataLength);
     WriteLittle16(header + kChunkIndexOffset, chunkIndex);

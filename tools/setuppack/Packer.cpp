@@ -308,7 +308,8 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
                 return false;
         ParallelFor(count, compressors.empty() ? 1 : jobs, [&](unsigned worker, size_t i) {
             Chunk& chunk = window[i];
-            size_t limit = chunk.raw.size() > kBlockPrefixSize ? chunk.raw.size() - kBlockPrefixSize : 0;
+            size_t limit =
+                chunk.raw.size() > kBlockPrefixSize ? chunk.raw.size() - kBlockPrefixSize : 0;
             chunk.compressed = !compressors.empty() &&
                                compressors[worker]->Compress(chunk.raw.data(), chunk.raw.size(),
                                                              limit, chunk.stream);
