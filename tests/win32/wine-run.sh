@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a Win32 program under Wine in the test run's private prefix, made on
+# first use. With a Windows version (win98, win10, ...), the prefix reports
+# that version to the program and goes back to its default afterwards.
+# Usage: wine-run.sh PREFIX VERSION|- PROGRAM [ARGS...]
+set -euo pipefail
+prefix=$(realpath -m "$1") version=$2
+shift 2
+export WINEPREFIX=$prefix WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+fi
+if [ "$version" != - ]; then
+    wine reg add 'HKCU\Software\Wine' /v Version /d "$version" /f >/dev/null 2>&1
+    trap 'wine reg delete "HKCU\\Software\\Wine" /v Version /f >/dev/null 2>&1 || true' EXIT
+fi
+status=0
+wine "$@" || status=$?
+exit $status
