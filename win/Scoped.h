@@ -1,0 +1,93 @@
+#ifndef WIN_SCOPED_H
+#define WIN_SCOPED_H
+
+// Small owners for Win32 resources: each releases what it holds when it goes
+// out of scope, so every release is visible where the resource is acquired.
+
+#include <windows.h>
+
+// A kernel object handle (file, token, event, process); invalid values are
+// both NULL and INVALID_HANDLE_VALUE.
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE handle = NULL) : m_hHandle(handle) {}
+    ~ScopedHandle() { Reset(NULL); }
+    HANDLE Get() const { return m_hHandle; }
+    bool IsValid() const { return m_hHandle != NULL && m_hHandle != INVALID_HANDLE_VALUE; }
+    HANDLE* Receive() {
+        Reset(NULL);
+        return &m_hHandle;
+    }
+    void Reset(HANDLE handle) {
+        if (IsValid())
+            CloseHandle(m_hHandle);
+        m_hHandle = handle;
+    }
+
+private:
+    ScopedHandle(const ScopedHandle&);
+    ScopedHandle& operator=(const ScopedHandle&);
+    HANDLE m_hHandle;
+};
+
+// A FindFirstFileA search.
+class ScopedFind {
+public:
+    explicit ScopedFind(HANDLE handle) : m_hFind(handle) {}
+    ~ScopedFind() {
+        if (IsValid())
+            FindClose(m_hFind);
+    }
+    HANDLE Get() const { return m_hFind; }
+    bool IsValid() const { return m_hFind != INVALID_HANDLE_VALUE; }
+
+private:
+    ScopedFind(const ScopedFind&);
+    ScopedFind& operator=(const ScopedFind&);
+    HANDLE m_hFind;
+};
+
+// An open registry key.
+class ScopedRegKey {
+public:
+    ScopedRegKey() : m_hKey(NULL) {}
+    ~ScopedRegKey() {
+        if (m_hKey)
+            RegCloseKey(m_hKey);
+    }
+    HKEY Get() const { return m_hKey; }
+    HKEY* Receive() { return &m_hKey; }
+
+private:
+    ScopedRegKey(const ScopedRegKey&);
+    ScopedRegKey& operator=(const ScopedRegKey&);
+    HKEY m_hKey;
+};
+
+// A block on the process's default heap.
+class ScopedHeapBlock {
+public:
+    explicit ScopedHeapBlock(SIZE_T size)
+        : m_pBlock(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size)) {}
+    ~ScopedHeapBlock() {
+        if (m_pBlock)
+            HeapFree(GetProcessHeap(), 0, m_pBlock);
+    }
+    void* Get() const { return m_pBlock; }
+    // Grows or shrinks the block; false (the old block kept) when that fails.
+    bool Resize(SIZE_T size) {
+        void* resized = m_pBlock ? HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, m_pBlock, size)
+                                 : HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
+        if (!resized)
+            return false;
+        m_pBlock = resized;
+        return true;
+    }
+
+private:
+    ScopedHeapBlock(const ScopedHeapBlock&);
+    ScopedHeapBlock& operator=(const ScopedHeapBlock&);
+    void* m_pBlock;
+};
+
+#endif
