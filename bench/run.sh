@@ -67,9 +67,9 @@ children_cpu() { # FILE: the saved output of `times`
     }' "$1"
 }
 
-# Busy and total CPU time of the whole machine so far, in clock ticks.
+# Busy, total and stolen CPU time of the whole machine so far, in clock ticks.
 machine_ticks() {
-    awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8 + $9; print busy, busy + $5 + $6, $9 }' /proc/stat
+    awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8; print busy, busy + $5 + $6 + $9, $9 }' /proc/stat
 }
 
 peak_rss_kib() { # CMD... -> its maximum resident set size in KiB
@@ -92,6 +92,7 @@ measure() {
     done
     local round i start stop
     for round in warmup 1 2 3; do
+        MEASURE_ROUND=$round
         for i in "${!names[@]}"; do
             "${preps[i]}"
             times >"$OUT/times.before"
@@ -102,7 +103,7 @@ measure() {
             [[ $round == warmup ]] && continue
             keep_min "T_${names[i]}" "$(calc "$stop - $start" 4)"
             keep_min "CPU_${names[i]}" \
-                "$(calc "$(children_cpu "$OUT/times.after") - $(children_cpu "$OUT/times.before")")"
+                "$(calc "$(children_cpu "$OUT/times.after") - $(children_cpu "$OUT/times.before")" 3)"
         done
     done
 }
@@ -129,7 +130,7 @@ inflate_floor() {
     FLOOR_BYTES=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' <<<"$line")
     FLOOR_ENTRIES=$(sed -n 's/.*entries=\([0-9]*\).*/\1/p' <<<"$line")
     FLOOR_COMPRESSED=$(sed -n 's/.*compressed=\([0-9]*\).*/\1/p' <<<"$line")
-    keep_min FLOOR_BEST "$FLOOR_SECONDS"
+    [[ $MEASURE_ROUND == warmup ]] || keep_min FLOOR_BEST "$FLOOR_SECONDS"
 }
 
 # ---------------------------------------------------------------- data
@@ -211,13 +212,17 @@ RSS_BIG=$(peak_rss_kib "$SETUPPACK" extract "$SETUP" -C "$XDIR")
 RSS_DIFF=$((RSS_BIG > RSS_SMALL ? RSS_BIG - RSS_SMALL : RSS_SMALL - RSS_BIG))
 
 # How much of the machine other processes took while this ran: the machine's
-# busy time less this script's children's. Wall times mean little when high.
+# busy time less this script's children's (the kernel's own background work,
+# write-back among it, counts as others'). Wall times mean little when high.
 ELAPSED=$(calc "$EPOCHREALTIME - $START" 1)
 times >"$OUT/times.end"
 read -r BUSY1 TOTAL1 STEAL1 < <(machine_ticks)
 TICK=$(getconf CLK_TCK)
 OURS=$(calc "$(children_cpu "$OUT/times.end") - $(children_cpu "$OUT/times.start")" 1)
+# The two clocks count a little differently: a quiet machine can come out
+# slightly below zero.
 OTHERS=$(calc "(($BUSY1 - $BUSY0) / $TICK - $OURS) / (($TOTAL1 - $TOTAL0) / $TICK) * 100" 0)
+((OTHERS >= 0)) || OTHERS=0
 STEAL=$(calc "($STEAL1 - $STEAL0) / ($TOTAL1 - $TOTAL0) * 100" 0)
 
 # Leave the payloads and setups for a second look, not the extracted copies.
@@ -231,6 +236,8 @@ R_FLOOR=$(calc "$T_EXTRACT / $FLOOR_BEST")
 rate() { calc "$PAYLOAD_BYTES / 1048576 / $1" 0; }
 row() { printf '%-36s %12s %12s %9s %9s  %s\n' "$@"; }
 rule() { row "------------------------------------" "------------" "------------" "---------" "---------" "------"; }
+row4() { printf '%-36s %12s %12s %9s\n' "$@"; }
+rule4() { row4 "------------------------------------" "------------" "------------" "---------"; }
 
 echo
 echo "setuppack benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)"
@@ -257,20 +264,20 @@ echo "ratio: time = reference / setuppack, except floor = setuppack / floor;"
 echo "       size = setuppack / pigz; RSS = difference in KiB"
 echo
 echo "CPU seconds (user + system), least of the same runs; less sensitive to outside load:"
-row "measure" "setuppack" "reference" "ratio" "" ""
-rule
-row "pack CPU s, vs pigz -6" "$CPU_PACK" "$CPU_PIGZ_PACK" \
-    "$(calc "$CPU_PIGZ_PACK / $CPU_PACK")" "" ""
-row "extract CPU s, vs pigz -d" "$CPU_EXTRACT" "$CPU_PIGZ_EXTRACT" \
-    "$(calc "$CPU_PIGZ_EXTRACT / $CPU_EXTRACT")" "" ""
+row4 "measure" "setuppack" "reference" "ratio"
+rule4
+row4 "pack CPU s, vs pigz -6" "$CPU_PACK" "$CPU_PIGZ_PACK" \
+    "$(calc "$CPU_PIGZ_PACK / $CPU_PACK")"
+row4 "extract CPU s, vs pigz -d" "$CPU_EXTRACT" "$CPU_PIGZ_EXTRACT" \
+    "$(calc "$CPU_PIGZ_EXTRACT / $CPU_EXTRACT")"
 echo
 echo "setuppack with libdeflate against setuppack with zlib's compress2 (level 6, -j$JOBS):"
-row "measure" "libdeflate" "zlib" "zlib/ldf" "" ""
-rule
-row "pack wall s" "$T_PACK" "$T_PACK_ZLIB" "$(calc "$T_PACK_ZLIB / $T_PACK")" "" ""
-row "pack CPU s" "$CPU_PACK" "$CPU_PACK_ZLIB" "$(calc "$CPU_PACK_ZLIB / $CPU_PACK")" "" ""
-row "archive bytes" "$ARCHIVE_BYTES" "$ARCHIVE_ZLIB_BYTES" \
-    "$(calc "$ARCHIVE_ZLIB_BYTES / $ARCHIVE_BYTES" 4)" "" ""
+row4 "measure" "libdeflate" "zlib" "zlib/ldf"
+rule4
+row4 "pack wall s" "$T_PACK" "$T_PACK_ZLIB" "$(calc "$T_PACK_ZLIB / $T_PACK")"
+row4 "pack CPU s" "$CPU_PACK" "$CPU_PACK_ZLIB" "$(calc "$CPU_PACK_ZLIB / $CPU_PACK")"
+row4 "archive bytes" "$ARCHIVE_BYTES" "$ARCHIVE_ZLIB_BYTES" \
+    "$(calc "$ARCHIVE_ZLIB_BYTES / $ARCHIVE_BYTES" 4)"
 echo
 echo "MiB/s of payload, wall: pack $(rate "$T_PACK"), pack (zlib) $(rate "$T_PACK_ZLIB")," \
     "pigz $(rate "$T_PIGZ_PACK"); extract $(rate "$T_EXTRACT"), pigz -d $(rate "$T_PIGZ_EXTRACT")," \
