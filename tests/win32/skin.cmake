@@ -1,0 +1,1 @@
+add_wine_test(skin_tests SkinRegionTest.cpp LIBS launcher_skin)
