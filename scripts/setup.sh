@@ -13,7 +13,7 @@ packages=(
     g++-mingw-w64-i686 libz-mingw-w64-dev
     wine wine32:i386 wine64
     xvfb xauth xdotool imagemagick
-    wixl pigz time
+    wixl pigz time python3
 )
 
 missing=()

@@ -2,6 +2,7 @@
 # Runs a Win32 program under Wine in the test run's private prefix, made on
 # first use. With a Windows version (win98, win10, ...), the prefix reports
 # that version to the program and goes back to its default afterwards.
+# Windows need an X display: without DISPLAY the program gets a virtual one.
 # Usage: wine-run.sh PREFIX VERSION|- PROGRAM [ARGS...]
 set -euo pipefail
 prefix=$(realpath -m "$1") version=$2
@@ -16,5 +17,9 @@ if [ "$version" != - ]; then
     trap 'wine reg delete "HKCU\\Software\\Wine" /v Version /f >/dev/null 2>&1 || true' EXIT
 fi
 status=0
-wine "$@" || status=$?
+if [ -n "${DISPLAY:-}" ]; then
+    wine "$@" || status=$?
+else
+    xvfb-run -a -s "-screen 0 1024x768x24" wine "$@" || status=$?
+fi
 exit $status

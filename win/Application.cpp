@@ -1,0 +1,52 @@
+#include "win/Application.h"
+
+Application* Application::s_pCurrent = NULL;
+
+static const UINT kApplicationNameString = 0xE000;
+
+Application::Application()
+    : m_hInstance(NULL), m_hDialogBrush(NULL), m_crDialogBackground(GetSysColor(COLOR_BTNFACE)),
+      m_crDialogText(GetSysColor(COLOR_WINDOWTEXT)) {
+    s_pCurrent = this;
+}
+
+Application::~Application() {
+    if (m_hDialogBrush)
+        DeleteObject(m_hDialogBrush);
+    if (s_pCurrent == this)
+        s_pCurrent = NULL;
+}
+
+int Application::Run(HINSTANCE instance) {
+    m_hInstance = instance;
+    // The name: string 0xE000 where the string table has one, else the
+    // executable's file name without its extension.
+    char name[256];
+    char path[MAX_PATH];
+    DWORD length = 0;
+    if (LoadStringA(instance, kApplicationNameString, name, sizeof name) > 0)
+        m_strName = name;
+    else if ((length = GetModuleFileNameA(instance, path, MAX_PATH)) > 0 && length < MAX_PATH) {
+        String file(path);
+        int separator = file.FindLastOneOf("\\/");
+        file = file.Mid((size_t)(separator + 1));
+        int dot = file.ReverseFind('.');
+        m_strName = dot > 0 ? file.Left((size_t)dot) : file;
+    }
+    return InitInstance() ? 1 : 0;
+}
+
+void Application::SetDialogColors(COLORREF background, COLORREF text) {
+    HBRUSH brush = CreateSolidBrush(background);
+    if (!brush)
+        return;
+    if (m_hDialogBrush)
+        DeleteObject(m_hDialogBrush);
+    m_hDialogBrush = brush;
+    m_crDialogBackground = background;
+    m_crDialogText = text;
+}
+
+int Application::ShowMessage(const char* text, UINT style) const {
+    return ::MessageBoxA(GetActiveWindow(), text, Name(), style);
+}

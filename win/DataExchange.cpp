@@ -1,0 +1,24 @@
+#include "win/DataExchange.h"
+
+#include "win/Control.h"
+
+void DataExchange::Bind(int id, Control& control) {
+    if (!control.GetSafeHwnd())
+        control.SubclassDlgItem(id, m_hDialog);
+}
+
+void DataExchange::Text(int id, String& text) {
+    HWND item = GetDlgItem(m_hDialog, id);
+    if (!item)
+        return;
+    if (!m_bSave) {
+        SetWindowTextA(item, text.c_str());
+        return;
+    }
+    int length = GetWindowTextLengthA(item);
+    text.Empty();
+    if (length > 0) {
+        GetWindowTextA(item, text.GetBuffer((size_t)length), length + 1);
+        text.ReleaseBuffer();
+    }
+}
