@@ -1,0 +1,6 @@
+#include "checks/TokenQueries.h"
+
+const TokenQueries kSystemTokenQueries = {
+    OpenThreadToken, OpenProcessToken,   GetTokenInformation,
+    GetUserNameA,    LookupAccountNameA, CloseHandle,
+};

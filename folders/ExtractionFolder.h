@@ -1,0 +1,38 @@
+#ifndef FOLDERS_EXTRACTIONFOLDER_H
+#define FOLDERS_EXTRACTIONFOLDER_H
+
+#include "base/String.h"
+
+// The system's temporary folder without its trailing backslash ("c:" when it
+// cannot be had); set when the main dialog starts.
+extern String TempDirectory;
+// The folder below which the extraction folder is made; the user can change it.
+extern String ExtractLocation;
+// The extraction folder: ExtractLocation + "\" + ExtractFolderName, with a
+// letter "A" appended for each leftover of that name that cannot be removed.
+extern String ExtractFolder;
+
+extern const char ExtractFolderName[];
+
+// Statuses of CreateExtractionFolder, in the setup run's numbering.
+const int ExtractionFolderCreated = 0;
+const int ExtractionStatusEmptyLocation = 5;
+const int ExtractionStatusCannotCreate = 8;
+
+extern const char EmptyExtractPathMessage[];
+extern const char CannotCreateFolderMessage[];
+
+// The longest ExtractFolder that is created: CreateDirectoryA's own limit,
+// which leaves room below the folder for an 8.3 file name.
+const size_t MaxExtractFolderLength = 248;
+
+// Makes a new, empty ExtractFolder below ExtractLocation, after removing one
+// trailing backslash from ExtractLocation. A leftover folder of that name is
+// removed first; one that cannot be removed (a file in it in use) is passed
+// over for the name with one more "A". Only the last level is created.
+// On success returns true with `status` 0 and `message` untouched; on failure
+// returns false with `status` 5 or 8 and `message` replaced by the text to
+// show. A folder name longer than MaxExtractFolderLength fails with 8.
+bool CreateExtractionFolder(String& message, int& status);
+
+#endif

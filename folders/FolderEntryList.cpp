@@ -1,0 +1,53 @@
+#include "folders/FolderEntryList.h"
+
+#include <windows.h>
+#include <string.h>
+
+static const int InitialEntryCapacity = 1000;
+// Far beyond any folder the launcher meets; keeps the byte count in range.
+static const int MaxEntryCapacity = 0x1000000;
+
+bool FolderEntryList::Grow() {
+    HANDLE heap = GetProcessHeap();
+    if (!m_ppNames) {
+        m_ppNames = (char**)HeapAlloc(heap, 0, InitialEntryCapacity * sizeof(char*));
+        if (!m_ppNames)
+            return false;
+        m_nCapacity = InitialEntryCapacity;
+        return true;
+    }
+    if (m_nCapacity >= MaxEntryCapacity)
+        return false;
+    int capacity = m_nCapacity * 2;
+    char** grown = (char**)HeapReAlloc(heap, 0, m_ppNames, capacity * sizeof(char*));
+    if (!grown)
+        return false;
+    m_ppNames = grown;
+    m_nCapacity = capacity;
+    return true;
+}
+
+bool FolderEntryList::Add(const char* name, bool isFolder) {
+    if (m_nCount == m_nCapacity && !Grow())
+        return false;
+    size_t length = strlen(name);
+    size_t mark = isFolder ? 1 : 0;
+    char* stored = (char*)HeapAlloc(GetProcessHeap(), 0, mark + length + 1);
+    if (!stored)
+        return false;
+    stored[0] = '\\';
+    memcpy(stored + mark, name, length + 1);
+    m_ppNames[m_nCount++] = stored;
+    return true;
+}
+
+void FolderEntryList::Clear() {
+    HANDLE heap = GetProcessHeap();
+    for (int i = 0; i < m_nCount; ++i)
+        HeapFree(heap, 0, m_ppNames[i]);
+    if (m_ppNames)
+        HeapFree(heap, 0, m_ppNames);
+    m_ppNames = 0;
+    m_nCount = 0;
+    m_nCapacity = 0;
+}

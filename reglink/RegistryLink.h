@@ -1,0 +1,13 @@
+#ifndef REGLINK_REGISTRYLINK_H
+#define REGLINK_REGISTRYLINK_H
+
+#include "base/String.h"
+
+// Resolves a registry link (see RegistryLinkSyntax.h) to the text held by the
+// registry value it names. True when the value could be read and is a REG_SZ
+// or REG_EXPAND_SZ (unexpanded); `text` is then its text, possibly empty.
+// False for anything else; `text` is then empty, or untouched when `link` is
+// not a registry link with a known root at all.
+bool ResolveRegistryLink(const String& link, String& text);
+
+#endif

@@ -1,0 +1,201 @@
+// Making the extraction folder, and the existence test it relies on.
+#include "FolderTestSupport.h"
+#include "folders/ExtractionFolder.h"
+#include "folders/PathExists.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char Name[] = "VlnSetupLauncherTemporaryPath";
+const char EmptyPathText[] = "Empty extract path\r\n\r\nPlease select a temporary folder location:";
+const char CannotCreateText[] =
+    "Could not create temporary folder\r\n\r\nPlease select a temporary folder location:";
+
+struct Outcome {
+    bool created;
+    int status;
+    std::string message;
+};
+
+Outcome Create(const std::string& location) {
+    ExtractLocation = location.c_str();
+    String message("previous message");
+    int status = -1;
+    bool created = CreateExtractionFolder(message, status);
+    return {created, status, message.c_str()};
+}
+
+char UnusedDriveLetter() {
+    DWORD drives = GetLogicalDrives();
+    for (char letter = 'Q'; letter <= 'Y'; ++letter)
+        if (!(drives & (1u << (letter - 'A'))))
+            return letter;
+    return 0;
+}
+
+} // namespace
+
+TEST(CreateExtractionFolder, MakesAnEmptyFolderBelowTheLocation) {
+    for (const char* suffix : {"", "\\"}) {
+        SCOPED_TRACE(std::string("suffix '") + suffix + "'");
+        ScratchFolder scratch;
+        std::string location = scratch / "loc";
+        MakeFolder(location);
+
+        Outcome outcome = Create(location + suffix);
+        EXPECT_TRUE(outcome.created);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.message, "previous message");
+        EXPECT_STREQ(ExtractLocation.c_str(), location.c_str());
+        EXPECT_STREQ(ExtractFolder.c_str(), (location + "\\" + Name).c_str());
+        EXPECT_TRUE(IsFolder(location + "\\" + Name));
+        EXPECT_TRUE(NamesIn(location + "\\" + Name).empty());
+    }
+}
+
+TEST(CreateExtractionFolder, ClearsARemovableLeftoverAndReusesItsName) {
+    ScratchFolder scratch;
+    std::string folder = scratch / Name;
+    MakeFolder(folder);
+    MakeFile(folder + "\\old.msi");
+    MakeFolder(folder + "\\sub");
+    MakeFile(folder + "\\sub\\old.txt");
+    SetCurrentDirectoryA(scratch.Path().c_str());
+
+    Outcome outcome = Create(scratch.Path());
+    EXPECT_TRUE(outcome.created);
+    EXPECT_STREQ(ExtractFolder.c_str(), folder.c_str());
+    EXPECT_TRUE(IsFolder(folder));
+    EXPECT_TRUE(NamesIn(folder).empty());
+    EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::string>{Name});
+    EXPECT_EQ(CurrentFolder(), scratch.Path());
+}
+
+// Leftovers whose files are held open are passed over, one more "A" each;
+// once the files are closed, a later attempt clears the plain name again.
+TEST(CreateExtractionFolder, AppendsAnAForEachLeftoverThatCannotBeRemoved) {
+    ScratchFolder scratch;
+    std::string plain = scratch / Name;
+    std::vector<std::unique_ptr<LockedFile>> locks;
+    for (const std::string& leftover : {plain, plain + "A"}) {
+        MakeFolder(leftover);
+        MakeFile(leftover + "\\in-use.msi");
+        locks.emplace_back(new LockedFile(leftover + "\\in-use.msi"));
+    }
+    SetCurrentDirectoryA(scratch.Path().c_str());
+
+    Outcome outcome = Create(scratch.Path());
+    EXPECT_TRUE(outcome.created);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.message, "previous message");
+    EXPECT_STREQ(ExtractFolder.c_str(), (plain + "AA").c_str());
+    EXPECT_TRUE(NamesIn(plain + "AA").empty());
+    EXPECT_TRUE(Exists(plain + "\\in-use.msi"));
+    EXPECT_TRUE(Exists(plain + "A\\in-use.msi"));
+    EXPECT_EQ(CurrentFolder(), scratch.Path());
+
+    locks[0].reset();
+    outcome = Create(scratch.Path());
+    EXPECT_TRUE(outcome.created);
+    EXPECT_STREQ(ExtractFolder.c_str(), plain.c_str());
+    EXPECT_TRUE(NamesIn(plain).empty());
+    EXPECT_TRUE(Exists(plain + "A\\in-use.msi"));
+}
+
+TEST(CreateExtractionFolder, EmptyLocationGivesStatus5) {
+    ScratchFolder scratch;
+    ExtractFolder = "unchanged";
+    Outcome outcome = Create("");
+    EXPECT_FALSE(outcome.created);
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.message, EmptyPathText);
+    EXPECT_STREQ(ExtractFolder.c_str(), "unchanged");
+}
+
+TEST(CreateExtractionFolder, MissingLocationGivesStatus8AndCreatesNothing) {
+    ScratchFolder scratch;
+    Outcome outcome = Create(scratch / "missing");
+    EXPECT_FALSE(outcome.created);
+    EXPECT_EQ(outcome.status, 8);
+    EXPECT_EQ(outcome.message, CannotCreateText);
+    EXPECT_TRUE(NamesIn(scratch.Path()).empty());
+}
+
+// A drive root as location loses its backslash, and the folder goes straight
+// below the root. An unused drive letter keeps the real roots untouched: the
+// names come out as for any drive, and the creation fails there.
+TEST(CreateExtractionFolder, DriveRootLocationBecomesTheBareDrive) {
+    char letter = UnusedDriveLetter();
+    ASSERT_NE(letter, 0);
+    std::string drive = std::string(1, letter) + ":";
+
+    Outcome outcome = Create(drive + "\\");
+    EXPECT_STREQ(ExtractLocation.c_str(), drive.c_str());
+    EXPECT_STREQ(ExtractFolder.c_str(), (drive + "\\" + Name).c_str());
+    EXPECT_FALSE(outcome.created);
+    EXPECT_EQ(outcome.status, 8);
+    EXPECT_EQ(outcome.message, CannotCreateText);
+}
+
+// The folder path may be at most 248 characters: a location one character
+// too long creates nothing; at the limit the folder is made, but a leftover
+// there that cannot be removed ends the search for a free name with status 8.
+TEST(CreateExtractionFolder, StopsAtTheFolderPathLimit) {
+    const size_t limit = 248;
+    const size_t nameLength = 1 + sizeof Name - 1;
+    for (bool tooLong : {false, true}) {
+        for (bool lockedLeftover : {false, true}) {
+            SCOPED_TRACE(std::string(tooLong ? "too long" : "at the limit") +
+                         (lockedLeftover ? ", locked leftover" : ""));
+            ScratchFolder scratch;
+            std::string location = MakeFolderOfLength(scratch, limit - nameLength + tooLong);
+            std::unique_ptr<LockedFile> lock;
+            if (lockedLeftover) {
+                MakeFolder(location + "\\" + Name);
+                MakeFile(location + "\\" + Name + "\\L");
+                lock.reset(new LockedFile(location + "\\" + Name + "\\L"));
+            }
+            std::vector<std::string> before = TreeBelow(scratch.Path());
+
+            Outcome outcome = Create(location);
+            bool fits = !tooLong && !lockedLeftover;
+            EXPECT_EQ(outcome.created, fits);
+            EXPECT_EQ(outcome.status, fits ? 0 : 8);
+            EXPECT_EQ(outcome.message, fits ? "previous message" : CannotCreateText);
+            if (fits) {
+                EXPECT_EQ(ExtractFolder.GetLength(), limit);
+                EXPECT_TRUE(IsFolder(ExtractFolder.c_str()));
+            } else {
+                EXPECT_EQ(TreeBelow(scratch.Path()), before);
+            }
+        }
+    }
+}
+
+TEST(PathExists, ToleratesQuotesAndWildcards) {
+    ScratchFolder scratch;
+    MakeFile(scratch / "msiexec.exe");
+    std::string file = scratch / "msiexec.exe";
+    struct Case {
+        std::string path;
+        bool exists;
+    } cases[] = {
+        {file, true},
+        {"\"" + file + "\"", true},
+        {file + "\"", true},
+        {"\"" + file, true},
+        {scratch.Path(), true},
+        {scratch / "*.exe", true},
+        {scratch / "*.msi", false},
+        {scratch / "missing.exe", false},
+        {"", false},
+        {"\"\"", false},
+        {scratch / std::string(MAX_PATH, 'x'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathExists(c.path.c_str()), c.exists) << c.path;
+    EXPECT_FALSE(PathExists(NULL));
+}

@@ -1,0 +1,144 @@
+#include "FolderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+DWORD PlatformId() {
+    OSVERSIONINFOA info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExA(&info) ? info.dwPlatformId : (DWORD)-1;
+}
+
+bool IsWin9x() {
+    return PlatformId() == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void MakeFolder(const std::string& path) {
+    ASSERT_TRUE(CreateDirectoryA(path.c_str(), NULL)) << path << " error " << GetLastError();
+}
+
+void MakeFile(const std::string& path, const std::string& contents) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path << " error " << GetLastError();
+    DWORD written = 0;
+    WriteFile(file, contents.data(), (DWORD)contents.size(), &written, NULL);
+    CloseHandle(file);
+    ASSERT_EQ(written, contents.size());
+}
+
+std::string CurrentFolder() {
+    char buffer[MAX_PATH * 2];
+    DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    return std::string(buffer, length < sizeof buffer ? length : 0);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder, bool sorted) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    if (sorted)
+        std::sort(names.begin(), names.end());
+    return names;
+}
+
+static void CollectTree(const std::string& folder, const std::string& prefix,
+                        std::vector<std::string>& paths) {
+    for (const std::string& name : NamesIn(folder)) {
+        std::string full = folder + "\\" + name;
+        if (IsFolder(full)) {
+            paths.push_back(prefix + name + "\\");
+            CollectTree(full, prefix + name + "\\", paths);
+        } else {
+            paths.push_back(prefix + name);
+        }
+    }
+}
+
+std::vector<std::string> TreeBelow(const std::string& folder) {
+    std::vector<std::string> paths;
+    CollectTree(folder, "", paths);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void DeleteTree(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileA(path.c_str());
+        return;
+    }
+    for (const std::string& name : NamesIn(path))
+        DeleteTree(path + "\\" + name);
+    RemoveDirectoryA(path.c_str());
+}
+
+// A folder below `scratch` whose path is exactly `length` characters long.
+std::string MakeFolderOfLength(const ScratchFolder& scratch, size_t length) {
+    std::string path = scratch.Path();
+    while (path.size() < length) {
+        size_t part = std::min<size_t>(length - path.size() - 1, 100);
+        if (length - path.size() - 1 - part == 1)
+            --part; // leave room for "\" and one more character
+        path += "\\" + std::string(part, 'p');
+        MakeFolder(path);
+    }
+    EXPECT_EQ(path.size(), length);
+    return path;
+}
+
+ScratchFolder::ScratchFolder() : m_strStartFolder(CurrentFolder()) {
+    char temp[MAX_PATH];
+    DWORD length = GetTempPathA(MAX_PATH, temp);
+    std::string base(temp, length);
+    if (!base.empty() && base.back() == '\\')
+        base.pop_back();
+    static int s_nCounter = 0;
+    for (;;) {
+        m_strPath = base + "\\folder-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                    std::to_string(++s_nCounter);
+        if (CreateDirectoryA(m_strPath.c_str(), NULL))
+            break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            ADD_FAILURE() << "cannot make " << m_strPath;
+            break;
+        }
+    }
+}
+
+ScratchFolder::~ScratchFolder() {
+    SetCurrentDirectoryA(m_strStartFolder.c_str());
+    DeleteTree(m_strPath);
+    EXPECT_FALSE(Exists(m_strPath)) << "scratch folder left behind";
+}
+
+LockedFile::LockedFile(const std::string& path)
+    : m_hFile(CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL)) {
+    EXPECT_TRUE(IsOpen()) << path << " error " << GetLastError();
+}
+
+void LockedFile::Close() {
+    if (IsOpen())
+        CloseHandle(m_hFile);
+    m_hFile = INVALID_HANDLE_VALUE;
+}

@@ -1,0 +1,59 @@
+// Helpers of the folder suites: a scratch folder below the temporary folder,
+// files in it, a file held open without sharing. They use the Win32 calls
+// directly, never the code under test, so cleanup works even when that fails.
+#ifndef TESTS_WIN32_FOLDERTESTSUPPORT_H
+#define TESTS_WIN32_FOLDERTESTSUPPORT_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+DWORD PlatformId();
+bool IsWin9x();
+
+bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
+void MakeFolder(const std::string& path);
+void MakeFile(const std::string& path, const std::string& contents = "x");
+std::string CurrentFolder();
+// Names in `folder`, "." and ".." left out, sorted, or in the order the
+// system lists them.
+std::vector<std::string> NamesIn(const std::string& folder, bool sorted = true);
+// Every path below `folder`, relative to it, folders marked with a trailing
+// backslash, sorted: a snapshot to compare before and after.
+std::vector<std::string> TreeBelow(const std::string& folder);
+// Deletes `path` and everything below it, whatever attributes they carry.
+void DeleteTree(const std::string& path);
+
+// A fresh folder below GetTempPathA, deleted with its contents at the end.
+// It also puts the process's current folder back as it found it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::string& Path() const { return m_strPath; }
+    std::string operator/(const std::string& name) const { return m_strPath + "\\" + name; }
+
+private:
+    std::string m_strPath;
+    std::string m_strStartFolder;
+};
+
+// A folder below `scratch`, made of nested folders, whose path is exactly
+// `length` characters long.
+std::string MakeFolderOfLength(const ScratchFolder& scratch, size_t length);
+
+// A file opened with share mode 0, so no one else can delete it meanwhile.
+class LockedFile {
+public:
+    explicit LockedFile(const std::string& path);
+    ~LockedFile() { Close(); }
+    bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
+    void Close();
+
+private:
+    HANDLE m_hFile;
+};
+
+#endif
