@@ -16,6 +16,6 @@ add_custom_command(
     COMMAND ${CMAKE_RC_COMPILER} -I ${SKIN_FIXTURES} ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/skin-controls.rc
             -O coff -o ${SKIN_FIXTURES}/skin-controls.res.o
     DEPENDS fixtures/skin-controls.rc ${SKIN_FIXTURES}/normal.bmp)
-add_wine_test(skin_controls_tests SkinControlsTest.cpp SkinnedDialogTest.cpp
+add_wine_test(skin_controls_tests SkinControlsTest.cpp SkinnedDialogTest.cpp HyperlinkTest.cpp
               ${SKIN_FIXTURES}/skin-controls.res.o
               LIBS launcher_skin)
