@@ -1,0 +1,133 @@
+#include "app/RunSetup.h"
+
+#include "app/ProgramPath.h"
+#include "archive/PayloadArchive.h"
+#include "base/StringList.h"
+#include "checks/AdministratorCheck.h"
+#include "folders/DeferredDeletion.h"
+#include "folders/ExtractionFolder.h"
+#include "folders/MatchingPaths.h"
+
+#include <shellapi.h>
+#include <stdio.h>
+#include <windows.h>
+
+static const char kAdminUnknownMessage[] = "Could not determine if the current user has "
+                                           "administrative privileges which is required by the "
+                                           "installation";
+static const char kNotAdminMessage[] =
+    "You must have administrative rights on this machine in order to run this installation";
+static const char kNoSystemPathMessage[] = "Could not retrieve Windows System path";
+static const char kInstallerNotFoundMessage[] =
+    "No Microsoft Windows Installer found on this computer. Please click on the link below or "
+    "go to the Microsoft website to install the correct version of Microsoft Windows Installer.";
+static const char kInstallerTooOldMessage[] =
+    "This software requires at least Microsoft Windows Installer 1.10.1029. Click on the link "
+    "below or go to the Microsoft website to install the correct version of Microsoft Windows "
+    "Installer.";
+static const char kEmptyExtractPathMessage[] = "Empty extract path";
+static const char kExtractFailedMessage[] = "Unable to extract archive.  Please select a temporary "
+                                            "folder location by clicking on button below.";
+static const char kNoPackageMessage[] = "No MSI script installer file found. Please check that "
+                                        "you have downloaded the correct package.";
+static const char kLaunchFailedFormat[] = "Could not launch MSI script installer file : %s";
+
+// Messages with a variable part are formatted into a buffer of this size.
+static const size_t kMessageBufferSize = 499;
+
+static const char kSplashScreenName[] = "splashscreen.exe";
+static const DWORD kSplashPause = 1000;
+
+static bool CheckAdministratorRightsOfMachine(bool& isAdministrator) {
+    return CheckAdministratorRights(isAdministrator);
+}
+
+static InstallerCheckResult CheckWindowsInstallerOfMachine() {
+    return CheckWindowsInstaller();
+}
+
+const SetupChecks kMachineChecks = {CheckAdministratorRightsOfMachine,
+                                    CheckWindowsInstallerOfMachine};
+
+static int Fail(SetupStatus code, const char* text, String& message, SetupStatus& status) {
+    status = code;
+    message = text;
+    return 0;
+}
+
+static String InExtractFolder(const char* name) {
+    String pattern(ExtractFolder);
+    pattern += '\\';
+    pattern += name;
+    return pattern;
+}
+
+bool LaunchFile(const char* path) {
+    SHELLEXECUTEINFOA info;
+    ZeroMemory(&info, sizeof info);
+    info.cbSize = sizeof info;
+    info.lpFile = path;
+    info.nShow = SW_SHOWMAXIMIZED;
+    return ShellExecuteExA(&info) != FALSE;
+}
+
+int RunSetup(String& message, SetupStatus& status) {
+    return RunSetup(kMachineChecks, message, status);
+}
+
+int RunSetup(const SetupChecks& checks, String& message, SetupStatus& status) {
+    status = StatusOk;
+
+    bool isAdministrator = false;
+    if (!checks.checkAdministratorRights(isAdministrator))
+        return Fail(StatusAdminUnknown, kAdminUnknownMessage, message, status);
+    if (!isAdministrator)
+        return Fail(StatusNotAdmin, kNotAdminMessage, message, status);
+
+    switch (checks.checkWindowsInstaller()) {
+    case SystemPathUnavailable:
+        return Fail(StatusNoSystemPath, kNoSystemPathMessage, message, status);
+    case InstallerNotFound:
+        return Fail(StatusInstallerNotFound, kInstallerNotFoundMessage, message, status);
+    case InstallerTooOld:
+        return Fail(StatusInstallerTooOld, kInstallerTooOldMessage, message, status);
+    case InstallerOk:
+        break;
+    }
+
+    if (ExtractLocation.IsEmpty())
+        return Fail(StatusEmptyExtractPath, kEmptyExtractPathMessage, message, status);
+    if (!CreateExtractionFolder(message, status))
+        return 0;
+
+    {
+        PayloadArchive archive(ProgramPath);
+        if (!ExtractFolder.IsEmpty())
+            archive.SetDestinationFolder(ExtractFolder);
+        if (archive.Extract() != PayloadArchive::kExtracted)
+            return Fail(StatusExtractFailed, kExtractFailedMessage, message, status);
+    }
+
+    // The installer still uses the files when the launcher ends: they go at
+    // the next restart, the folder after everything in it.
+    StringList paths;
+    ListMatchingPaths(InExtractFolder("*.*").c_str(), paths);
+    for (size_t i = 0; i < paths.GetCount(); ++i)
+        DeleteAtRestart(paths[i].c_str());
+    DeleteAtRestart(ExtractFolder.c_str());
+
+    if (ListMatchingPaths(InExtractFolder(kSplashScreenName).c_str(), paths) > 0)
+        LaunchFile(paths[0].c_str());
+    Sleep(kSplashPause);
+
+    if (ListMatchingPaths(InExtractFolder("*.msi").c_str(), paths) == 0)
+        return Fail(StatusNoPackage, kNoPackageMessage, message, status);
+    if (!LaunchFile(paths[0].c_str())) {
+        char text[kMessageBufferSize];
+        _snprintf(text, sizeof text, kLaunchFailedFormat, paths[0].c_str());
+        text[sizeof text - 1] = 0;
+        return Fail(StatusLaunchFailed, text, message, status);
+    }
+    message.Empty();
+    return 1;
+}

@@ -1,0 +1,19 @@
+#ifndef APP_SETUPSTATUS_H
+#define APP_SETUPSTATUS_H
+
+// The outcome of one setup run, as the main dialog acts on it.
+typedef int SetupStatus;
+
+const SetupStatus StatusOk = 0;
+const SetupStatus StatusInstallerNotFound = 1;
+const SetupStatus StatusInstallerTooOld = 2;
+const SetupStatus StatusNoPackage = 3;
+const SetupStatus StatusLaunchFailed = 4;
+const SetupStatus StatusEmptyExtractPath = 5;
+const SetupStatus StatusNoSystemPath = 6;
+const SetupStatus StatusExtractFailed = 7;
+const SetupStatus StatusCreateFolderFailed = 8;
+const SetupStatus StatusAdminUnknown = 9;
+const SetupStatus StatusNotAdmin = 10;
+
+#endif
