@@ -1,6 +1,8 @@
 #ifndef ARCHIVE_ENTRYHEADER_H
 #define ARCHIVE_ENTRYHEADER_H
 
+#include "base/LittleEndian.h"
+
 // Layout of one archive entry header; all integers little-endian:
 //   0  signature (16)   16 headerLength (2)   18 flags (2)
 //   20 dataLength (4)   24 chunkIndex (2)     26 name, NUL-terminated (chunk 0 only)
@@ -28,27 +30,6 @@ const unsigned kBlockPrefixSize = 4;
 // zlib's compressBound(kChunkSize): the most a zlib stream of one chunk takes.
 const unsigned kMaxStreamLength = kChunkSize + (kChunkSize >> 12) + (kChunkSize >> 14) + 13;
 const unsigned kMaxBlockLength = kBlockPrefixSize + kMaxStreamLength;
-
-inline unsigned ReadLittle16(const unsigned char* p) {
-    return (unsigned)p[0] | ((unsigned)p[1] << 8);
-}
-
-inline unsigned long ReadLittle32(const unsigned char* p) {
-    return (unsigned long)p[0] | ((unsigned long)p[1] << 8) | ((unsigned long)p[2] << 16) |
-           ((unsigned long)p[3] << 24);
-}
-
-inline void WriteLittle16(unsigned char* p, unsigned value) {
-    p[0] = (unsigned char)value;
-    p[1] = (unsigned char)(value >> 8);
-}
-
-inline void WriteLittle32(unsigned char* p, unsigned long value) {
-    p[0] = (unsigned char)value;
-    p[1] = (unsigned char)(value >> 8);
-    p[2] = (unsigned char)(value >> 16);
-    p[3] = (unsigned char)(value >> 24);
-}
 
 // Field access on a header buffer.
 inline unsigned HeaderLength(const unsigned char* header) {

@@ -8,16 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/setup.sh
 
-quiet() {
-    local log
-    log=$(mktemp)
-    if ! "$@" >"$log" 2>&1; then
-        cat "$log"
-        rm -f "$log"
-        return 1
-    fi
-    rm -f "$log"
-}
+. scripts/lib.sh
 
 echo "== building"
 quiet cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSETUP_TESTS=OFF

@@ -7,16 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-quiet() { # runs a build step, showing its output only when it fails
-    local log
-    log=$(mktemp)
-    if ! "$@" >"$log" 2>&1; then
-        cat "$log"
-        rm -f "$log"
-        return 1
-    fi
-    rm -f "$log"
-}
+. scripts/lib.sh
 
 echo "== Windows cross build (MinGW-w64 i686)"
 quiet cmake -S . -B build/mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \

@@ -5,12 +5,6 @@
 
 #include <commctrl.h>
 
-static HINSTANCE ResourceInstance() {
-    Application* application = Application::Get();
-    return application && application->Instance() ? application->Instance()
-                                                  : GetModuleHandleA(NULL);
-}
-
 BitmapButton::BitmapButton()
     : m_bHover(false), m_bMouseDown(false), m_crText(GetSysColor(COLOR_BTNTEXT)) {
     for (int i = 0; i < kStateCount; ++i)
@@ -39,7 +33,8 @@ void BitmapButton::SetBitmaps(UINT normal, UINT pressed, UINT disabled, UINT foc
     ReleaseBitmaps();
     for (int i = 0; i < kStateCount; ++i)
         if (ids[i])
-            m_hBitmaps[i] = LoadBitmapA(ResourceInstance(), MAKEINTRESOURCEA(LOWORD(ids[i])));
+            m_hBitmaps[i] =
+                LoadBitmapA(Application::ResourceInstance(), MAKEINTRESOURCEA(LOWORD(ids[i])));
 }
 
 void BitmapButton::PreSubclassWindow() {

@@ -1,6 +1,6 @@
 #include "skin/RegionScan.h"
 
-#include <string.h>
+#include "base/LittleEndian.h"
 
 static const long kEmptyBoundLow = 0x7FFFFFFF;
 
@@ -12,24 +12,15 @@ static const size_t kRegionSizeField = 12;
 static const size_t kBoundField = 16;
 static const unsigned kRectanglesType = 1; // RDH_RECTANGLES
 
-static void Store32(unsigned char* p, unsigned long value) {
-    p[0] = (unsigned char)value;
-    p[1] = (unsigned char)(value >> 8);
-    p[2] = (unsigned char)(value >> 16);
-    p[3] = (unsigned char)(value >> 24);
-}
-
 static long Load32(const unsigned char* p) {
-    unsigned long value = (unsigned long)p[0] | ((unsigned long)p[1] << 8) |
-                          ((unsigned long)p[2] << 16) | ((unsigned long)p[3] << 24);
-    return (long)(int)value; // the fields are 32-bit signed LONGs
+    return (long)(int)ReadLittle32(p); // the fields are 32-bit signed LONGs
 }
 
 static void StoreRect(unsigned char* p, long left, long top, long right, long bottom) {
-    Store32(p, (unsigned long)left);
-    Store32(p + 4, (unsigned long)top);
-    Store32(p + 8, (unsigned long)right);
-    Store32(p + 12, (unsigned long)bottom);
+    WriteLittle32(p, (unsigned long)left);
+    WriteLittle32(p + 4, (unsigned long)top);
+    WriteLittle32(p + 8, (unsigned long)right);
+    WriteLittle32(p + 12, (unsigned long)bottom);
 }
 
 KeyBand ToleranceBand(unsigned long key) {
@@ -62,15 +53,15 @@ bool IsKeyColoured(const KeyBand& band, unsigned char red, unsigned char green,
 RectangleBatcher::RectangleBatcher(FlushFunction flush, void* context)
     : m_nCapacity(kGrowth), m_pFlush(flush), m_pContext(context) {
     m_block.SetSize(kHeaderSize + kRectSize * m_nCapacity);
-    Store32(m_block.Data() + kSizeField, kHeaderSize);
-    Store32(m_block.Data() + kTypeField, kRectanglesType);
-    Store32(m_block.Data() + kRegionSizeField, 0);
+    WriteLittle32(m_block.Data() + kSizeField, kHeaderSize);
+    WriteLittle32(m_block.Data() + kTypeField, kRectanglesType);
+    WriteLittle32(m_block.Data() + kRegionSizeField, 0);
     ResetHeader();
 }
 
 void RectangleBatcher::ResetHeader() {
     unsigned char* header = m_block.Data();
-    Store32(header + kCountField, 0);
+    WriteLittle32(header + kCountField, 0);
     StoreRect(header + kBoundField, kEmptyBoundLow, kEmptyBoundLow, 0, 0);
 }
 
@@ -91,7 +82,7 @@ void RectangleBatcher::Append(long left, long top, long right, long bottom) {
               top < Load32(bound + 4) ? top : Load32(bound + 4),
               right > Load32(bound + 8) ? right : Load32(bound + 8),
               bottom > Load32(bound + 12) ? bottom : Load32(bound + 12));
-    Store32(header + kCountField, count + 1);
+    WriteLittle32(header + kCountField, count + 1);
     if (count + 1 == kBatchSize)
         Flush();
 }

@@ -4,17 +4,12 @@
 #include "win/Application.h"
 #include "win/ScopedGdi.h"
 
-static HINSTANCE ResourceInstance() {
-    Application* application = Application::Get();
-    return application && application->Instance() ? application->Instance()
-                                                  : GetModuleHandleA(NULL);
-}
-
 SkinnedDialog::SkinnedDialog(UINT templateId, HWND parent)
     : Dialog(templateId, parent), m_bDragByBody(false), m_bSizeToBitmap(false), m_hBackground(NULL),
       m_hRegion(NULL) {
-    m_hBackground = (HBITMAP)LoadImageA(ResourceInstance(), MAKEINTRESOURCEA(LOWORD(templateId)),
-                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_SHARED);
+    m_hBackground =
+        (HBITMAP)LoadImageA(Application::ResourceInstance(), MAKEINTRESOURCEA(LOWORD(templateId)),
+                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_SHARED);
 }
 
 SkinnedDialog::~SkinnedDialog() {

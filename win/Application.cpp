@@ -17,6 +17,10 @@ Application::~Application() {
         s_pCurrent = NULL;
 }
 
+HINSTANCE Application::ResourceInstance() {
+    return s_pCurrent && s_pCurrent->m_hInstance ? s_pCurrent->m_hInstance : GetModuleHandleA(NULL);
+}
+
 int Application::Run(HINSTANCE instance) {
     m_hInstance = instance;
     // The name: string 0xE000 where the string table has one, else the

@@ -23,6 +23,9 @@ public:
     int Run(HINSTANCE instance);
 
     HINSTANCE Instance() const { return m_hInstance; }
+    // Where dialogs, bitmaps and strings are loaded from: the application's
+    // module, or the program's own where no application runs (the tests).
+    static HINSTANCE ResourceInstance();
     // The executable's file name without folder and extension.
     const char* Name() const { return m_strName.c_str(); }
 

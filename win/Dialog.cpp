@@ -3,12 +3,6 @@
 #include "win/Application.h"
 #include "win/Control.h"
 
-static HINSTANCE ResourceInstance() {
-    Application* application = Application::Get();
-    return application && application->Instance() ? application->Instance()
-                                                  : GetModuleHandleA(NULL);
-}
-
 Dialog::Dialog(UINT templateId, HWND parent)
     : m_nTemplateId(templateId), m_hParent(parent), m_bModal(false) {}
 
@@ -19,16 +13,17 @@ Dialog::~Dialog() {
 
 INT_PTR Dialog::DoModal() {
     m_bModal = true;
-    INT_PTR result = DialogBoxParamA(ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId), m_hParent,
-                                     StaticDialogProc, (LPARAM)this);
+    INT_PTR result =
+        DialogBoxParamA(Application::ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId), m_hParent,
+                        StaticDialogProc, (LPARAM)this);
     m_hWnd = NULL;
     return result;
 }
 
 bool Dialog::Create() {
     m_bModal = false;
-    return CreateDialogParamA(ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId), m_hParent,
-                              StaticDialogProc, (LPARAM)this) != NULL;
+    return CreateDialogParamA(Application::ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId),
+                              m_hParent, StaticDialogProc, (LPARAM)this) != NULL;
 }
 
 void Dialog::EndDialog(INT_PTR result) {
