@@ -3,7 +3,7 @@
 #include "win/Application.h"
 #include "win/ScopedGdi.h"
 
-#include <commctrl.h>
+#include "win/SystemLibrary.h"
 
 BitmapButton::BitmapButton()
     : m_bHover(false), m_bMouseDown(false), m_crText(GetSysColor(COLOR_BTNTEXT)) {
@@ -104,7 +104,7 @@ void BitmapButton::OnMouseMove(LPARAM lParam) {
         }
     } else if (!m_bHover) {
         TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, 0};
-        if (_TrackMouseEvent(&track)) {
+        if (TrackMouseLeave(&track)) {
             m_bHover = true;
             Invalidate(true);
         }
@@ -121,7 +121,7 @@ LRESULT BitmapButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         if (m_bHover) {
             TRACKMOUSEEVENT cancel = {sizeof cancel, TME_CANCEL | TME_LEAVE, m_hWnd, 0};
-            if (_TrackMouseEvent(&cancel))
+            if (TrackMouseLeave(&cancel))
                 m_bHover = false;
         }
         LRESULT result = Default(message, wParam, lParam);

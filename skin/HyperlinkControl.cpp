@@ -5,6 +5,7 @@
 #include "skin/LinkCommand.h"
 #include "win/Application.h"
 #include "win/Scoped.h"
+#include "win/SystemLibrary.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -61,6 +62,7 @@ void HyperlinkControl::CreateLinkFont() {
 }
 
 void HyperlinkControl::CreateToolTip() {
+    EnsureCommonControls();
     m_hToolTip =
         CreateWindowExA(0, TOOLTIPS_CLASSA, NULL, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, m_hWnd, NULL, GetModuleHandleA(NULL), NULL);

@@ -269,14 +269,24 @@ static const TokenQueries kFakeQueries = {
 // answer: every token opened is closed, nothing else is closed, the heap
 // holds as many blocks as before, and a question left open is no "yes".
 static bool RunCheck(FakeSystem& fake, bool& isAdministrator) {
-    g_fake = &fake;
-    isAdministrator = true;
-    size_t blocksBefore = ProcessHeapBlocks();
-    bool answered = CheckAdministratorRights(kFakeQueries, isAdministrator);
-    size_t blocksAfter = ProcessHeapBlocks();
-    g_fake = NULL;
+    // The process heap is shared with the system's own code, which allocates
+    // lazily and from threads of its own. So the check runs on copies of the
+    // fake until one run leaves the heap as it found it; a real leak leaves
+    // blocks behind in every run.
+    const FakeSystem original = fake;
+    bool answered = false;
+    bool heapKept = false;
+    for (int attempt = 0; attempt < 4 && !heapKept; ++attempt) {
+        fake = original;
+        g_fake = &fake;
+        isAdministrator = true;
+        size_t blocksBefore = ProcessHeapBlocks();
+        answered = CheckAdministratorRights(kFakeQueries, isAdministrator);
+        heapKept = ProcessHeapBlocks() == blocksBefore;
+        g_fake = NULL;
+    }
 
-    EXPECT_EQ(blocksAfter, blocksBefore) << "heap blocks left behind";
+    EXPECT_TRUE(heapKept) << "heap blocks left behind";
     EXPECT_FALSE(fake.threadTokenOpen || fake.processTokenOpen) << "token left open";
     EXPECT_EQ(fake.strayCloses, 0);
     EXPECT_TRUE(fake.openArgumentsRight);

@@ -20,6 +20,10 @@ status=0
 if [ -n "${DISPLAY:-}" ]; then
     wine "$@" || status=$?
 else
-    xvfb-run -a -s "-screen 0 1024x768x24" wine "$@" || status=$?
+    # The prefix's processes must not outlive this display: the next run
+    # would find them tied to a display that is gone.
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+        sh -c 'status=0; wine "$@" || status=$?; wineserver -w; exit $status' sh "$@" ||
+        status=$?
 fi
 exit $status

@@ -1,0 +1,10 @@
+# The setup run sequence on real packed setups: a splash-screen stand-in and a
+# Windows Installer package built by make-runsetup-fixtures.sh, installed by
+# Wine's Windows Installer.
+add_executable(runsetup_splash WIN32 fixtures/SplashRecorder.c)
+set_target_properties(runsetup_splash PROPERTIES
+    OUTPUT_NAME splashscreen RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/runsetup-fixtures)
+target_link_options(runsetup_splash PRIVATE -s)
+
+add_wine_test(runsetup_tests RunSetupTest.cpp FolderTestSupport.cpp LIBS launcher_app)
+add_dependencies(runsetup_tests runsetup_splash)
