@@ -1,0 +1,255 @@
+#include "app/LauncherDialog.h"
+
+#include "app/LauncherResources.h"
+#include "app/RunSetup.h"
+#include "folders/ExtractionFolder.h"
+#include "folders/FolderPicker.h"
+#include "win/Application.h"
+#include "win/WaitCursor.h"
+
+#include <shlobj.h>
+#include <stdio.h>
+
+static const char kVersion[] = "1.62";
+static const int kBuild = 5027;
+static const char kProgressText[] = "Extracting archive - please wait...";
+
+static const COLORREF kKeyColour = RGB(0, 255, 0);
+static const COLORREF kLinkColour = RGB(0, 128, 0);
+static const COLORREF kLinkHoverColour = RGB(0, 192, 0);
+
+static const char kInstallerForWindows9x[] =
+    "http://download.microsoft.com/download/WindowsInstaller/Install/2.0/W9XMe/EN-US/InstMsiA.exe";
+static const char kInstallerForWindowsNT[] =
+    "http://download.microsoft.com/download/WindowsInstaller/Install/2.0/NT45/EN-US/InstMsiW.exe";
+static const char kInstallerDetailsPage[] =
+    "http://www.microsoft.com/downloads/"
+    "details.aspx?displaylang=en&FamilyID=CEBBACD8-C094-4255-B702-DE3BB768148F";
+
+static String LoadResourceString(UINT id) {
+    char text[1024];
+    int length = LoadStringA(Application::ResourceInstance(), id, text, sizeof text);
+    return String(text, length > 0 ? (size_t)length : 0);
+}
+
+static void RemoveTrailingBackslash(String& path) {
+    size_t length = path.GetLength();
+    if (length > 0 && path[length - 1] == '\\')
+        path = path.Left(length - 1);
+}
+
+LauncherDialog::LauncherDialog(HWND parent)
+    : SkinnedDialog(IDD_LAUNCHER, parent), m_hIcon(NULL), m_fontMessage(NULL), m_fontLink(NULL) {
+    m_bDragByBody = true;
+    SetTransparentColor(kKeyColour);
+    m_bSizeToBitmap = true;
+    m_hIcon = LoadIconA(Application::ResourceInstance(), MAKEINTRESOURCEA(IDI_LAUNCHER));
+}
+
+LauncherDialog::~LauncherDialog() {
+    DeleteFonts();
+}
+
+void LauncherDialog::DeleteFonts() {
+    if (m_fontLink)
+        DeleteObject(m_fontLink);
+    if (m_fontMessage)
+        DeleteObject(m_fontMessage);
+    m_fontLink = NULL;
+    m_fontMessage = NULL;
+}
+
+void LauncherDialog::DoDataExchange(DataExchange& exchange) {
+    exchange.Bind(IDC_LINK, m_link);
+    exchange.Bind(IDC_MESSAGE, m_editMessage);
+    exchange.Bind(IDC_CANCEL, m_btnCancel);
+    exchange.Bind(IDC_CONTINUE, m_btnContinue);
+    exchange.Bind(IDC_BROWSE, m_btnBrowse);
+    exchange.Bind(IDC_PATH, m_editPath);
+    exchange.Text(IDC_PATH, m_strPath);
+}
+
+BOOL LauncherDialog::OnInitDialog() {
+    SkinnedDialog::OnInitDialog();
+    SetText(LoadResourceString(IDS_CAPTION).c_str());
+
+    char greeting[1024];
+    _snprintf(greeting, sizeof greeting, "%s ver. %s.%d\r\n\r\n%s",
+              LoadResourceString(IDS_PRODUCT).c_str(), kVersion, kBuild,
+              LoadResourceString(IDS_GREETING).c_str());
+    greeting[sizeof greeting - 1] = 0;
+    m_link.SetText(LoadResourceString(IDS_LINK).c_str());
+    m_editMessage.SetText(greeting);
+    m_editMessage.Move(22, 77, 366, 65);
+
+    m_btnCancel.SetBitmaps(IDB_CANCEL, IDB_CANCEL_PRESSED, IDB_CANCEL_DISABLED, IDB_CANCEL_FOCUS,
+                           IDB_CANCEL_FOCUS);
+    m_btnCancel.Move(331, 173, 70, 36);
+    m_btnContinue.SetBitmaps(IDB_CONTINUE, IDB_CONTINUE_PRESSED, IDB_CONTINUE_DISABLED,
+                             IDB_CONTINUE_FOCUS, IDB_CONTINUE_FOCUS);
+    m_btnContinue.Move(255, 173, 70, 36);
+    m_btnBrowse.SetBitmaps(IDB_BROWSE, IDB_BROWSE_PRESSED, IDB_BROWSE_DISABLED, IDB_BROWSE_FOCUS,
+                           IDB_BROWSE_FOCUS);
+    m_btnBrowse.Move(10, 173, 70, 36);
+
+    m_fontMessage = CreateFontA(16, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
+                                FF_MODERN, "Arial");
+    m_editMessage.Send(WM_SETFONT, (WPARAM)m_fontMessage, TRUE);
+    m_fontLink = CreateFontA(14, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
+                             FF_SWISS, "Arial");
+    m_link.Send(WM_SETFONT, (WPARAM)m_fontLink, TRUE);
+    m_link.Move(24, 143, 282, 15);
+    m_link.SetUnderline(true);
+    m_link.SetColors(kLinkColour, kLinkColour, kLinkHoverColour);
+
+    Send(WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
+    Send(WM_SETICON, ICON_SMALL, (LPARAM)m_hIcon);
+
+    char temp[MAX_PATH];
+    DWORD length = GetTempPathA(MAX_PATH, temp);
+    if (length > 0 && length < MAX_PATH) {
+        TempDirectory = temp;
+        RemoveTrailingBackslash(TempDirectory);
+    } else {
+        TempDirectory = "c:";
+    }
+    ExtractLocation = TempDirectory;
+    ExtractFolder = TempDirectory + "\\" + ExtractFolderName;
+
+    m_strPath = ExtractLocation;
+    UpdateData(false);
+    return TRUE;
+}
+
+const char* LauncherDialog::InstallerDownloadTarget() {
+    OSVERSIONINFOA version;
+    ZeroMemory(&version, sizeof version);
+    version.dwOSVersionInfoSize = sizeof version;
+    if (!GetVersionExA(&version))
+        return kInstallerDetailsPage;
+    if (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS)
+        return kInstallerForWindows9x;
+    if (version.dwPlatformId == VER_PLATFORM_WIN32_NT)
+        return kInstallerForWindowsNT;
+    return kInstallerDetailsPage;
+}
+
+void LauncherDialog::OnContinue() {
+    // The run blocks this thread: the progress text must be painted first.
+    m_editMessage.SetText(kProgressText);
+    m_editMessage.Update();
+    m_btnContinue.Enable(false);
+    m_btnCancel.Enable(false);
+    m_btnBrowse.Enable(false);
+    m_editPath.Enable(false);
+    m_link.Enable(false);
+
+    int handedOver;
+    SetupStatus status;
+    {
+        ScopedWaitCursor waitCursor;
+        UpdateData(true);
+        ExtractLocation = m_strPath;
+        RemoveTrailingBackslash(ExtractLocation);
+
+        String message;
+        handedOver = RunSetup(message, status);
+        if (!message.IsEmpty()) {
+            m_editMessage.SetText(message.c_str());
+            m_btnBrowse.Show(false);
+            m_editPath.Show(false);
+            m_link.Show(false);
+            m_editMessage.Show(true);
+        }
+        ShowRunOutcome(status);
+    }
+    m_btnContinue.Enable(true);
+    m_btnCancel.Enable(true);
+    if (handedOver)
+        OnClose();
+}
+
+void LauncherDialog::ShowRunOutcome(SetupStatus status) {
+    switch (status) {
+    case StatusEmptyExtractPath:
+    case StatusExtractFailed:
+    case StatusCreateFolderFailed:
+        m_btnBrowse.Show(true);
+        m_editPath.Show(false);
+        m_btnBrowse.Enable(true);
+        m_editPath.Enable(true);
+        break;
+    case StatusInstallerNotFound:
+    case StatusInstallerTooOld:
+        m_link.Enable(true);
+        m_link.Show(true);
+        m_link.SetURL(InstallerDownloadTarget());
+        break;
+    default:
+        m_btnContinue.Show(false);
+        break;
+    }
+}
+
+void LauncherDialog::OnBrowse() {
+    String chosen =
+        BrowseForFolder(m_hWnd, LoadResourceString(IDS_BROWSE_TITLE).c_str(), BIF_RETURNONLYFSDIRS);
+    if (!chosen.IsEmpty()) {
+        ExtractLocation = chosen;
+        RemoveTrailingBackslash(ExtractLocation);
+    }
+    m_strPath = ExtractLocation;
+    UpdateData(false);
+}
+
+void LauncherDialog::OnClose() {
+    DeleteFonts();
+    UpdateData(true);
+    EndDialog(IDOK);
+}
+
+bool LauncherDialog::OnPaint() {
+    if (!IsIconic(m_hWnd))
+        return false;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    Send(WM_ICONERASEBKGND, (WPARAM)dc, 0);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+    return true;
+}
+
+bool LauncherDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_PAINT:
+        return OnPaint();
+    case WM_QUERYDRAGICON:
+        result = (LRESULT)m_hIcon;
+        return true;
+    case WM_CLOSE:
+        OnClose();
+        return true;
+    case WM_COMMAND:
+        if (HIWORD(wParam) != BN_CLICKED)
+            break;
+        switch (LOWORD(wParam)) {
+        case IDC_BROWSE:
+            OnBrowse();
+            return true;
+        case IDC_CANCEL:
+            OnClose();
+            return true;
+        case IDC_CONTINUE:
+            OnContinue();
+            return true;
+        case IDC_LINK:
+            return true; // the link opens its target itself
+        }
+        break;
+    }
+    return SkinnedDialog::OnMessage(message, wParam, lParam, result);
+}

@@ -1,0 +1,37 @@
+#ifndef APP_LAUNCHERRESOURCES_H
+#define APP_LAUNCHERRESOURCES_H
+
+// Resource ids of the launcher (res/launcher.rc).
+
+#define IDD_LAUNCHER 102 // the dialog template, and its background bitmap
+#define IDI_LAUNCHER 128
+
+#define IDS_ANOTHER_INSTANCE 1
+#define IDS_PRODUCT 2
+#define IDS_CAPTION 3
+#define IDS_GREETING 4
+#define IDS_BROWSE_TITLE 5
+#define IDS_PROGRESS 6
+#define IDS_LINK 7
+
+#define IDB_CANCEL 140
+#define IDB_CANCEL_PRESSED 141
+#define IDB_CANCEL_DISABLED 142
+#define IDB_CANCEL_FOCUS 143
+#define IDB_CONTINUE 144
+#define IDB_CONTINUE_PRESSED 145
+#define IDB_CONTINUE_FOCUS 146
+#define IDB_CONTINUE_DISABLED 147
+#define IDB_BROWSE 148
+#define IDB_BROWSE_DISABLED 149
+#define IDB_BROWSE_PRESSED 150
+#define IDB_BROWSE_FOCUS 151
+
+#define IDC_PATH 1000
+#define IDC_BROWSE 1001
+#define IDC_CANCEL 1002
+#define IDC_CONTINUE 1003
+#define IDC_MESSAGE 1006
+#define IDC_LINK 1007
+
+#endif
