@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The main job on a fresh machine: builds setuppack and the Windows programs,
-# builds the sample .msi with wixl, packs it into build/demo/setup.exe and
-# shows what is inside; then runs the packed setup.exe under Wine, where the
-# launcher's extraction code unpacks the payload, and checks what it wrote.
+# The main job on a fresh machine: builds the launcher and setuppack, builds
+# the sample .msi with wixl and the sample splash screen, packs them into
+# build/demo/setup.exe, starts it under Wine on a virtual display, presses
+# Continue as a user would, and reports what happened: the product installed
+# by Windows Installer, the deletions recorded for the next restart, the
+# launcher ended. Leaves build/demo/setup.exe and build/demo/setup-dialog.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/setup.sh
-
 . scripts/lib.sh
 
 echo "== building"
@@ -15,25 +16,19 @@ quiet cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSETUP_TE
 quiet ninja -C build/release setuppack
 quiet cmake -S . -B build/mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
     -DCMAKE_BUILD_TYPE=MinSizeRel
-quiet ninja -C build/mingw
+quiet ninja -C build/mingw launcher sample_splashscreen
 setuppack=$root/build/release/tools/setuppack/setuppack
-# Until the launcher itself is built, the stub is the extraction probe: a small
-# Win32 program that runs the launcher's extraction code on its own file.
-stub=$root/build/mingw/tests/win32/extract_probe.exe
 
 demo=$root/build/demo
 rm -rf "$demo"
 mkdir -p "$demo/payload"
-echo "== sample package (wixl)"
 (cd samples && wixl -o "$demo/payload/HalcyraSample.msi" product.wxs)
-cp samples/readme.txt "$demo/payload/readme.txt"
-ls -l "$demo/payload"
+cp build/mingw/samples/splashscreen.exe "$demo/payload/"
 
 echo "== packing"
-"$setuppack" build -o "$demo/setup.exe" --stub "$stub" "$demo/payload/HalcyraSample.msi" \
-    "$demo/payload/readme.txt"
+"$setuppack" build -o "$demo/setup.exe" --stub build/mingw/app/launcher.exe \
+    "$demo/payload/splashscreen.exe" "$demo/payload/HalcyraSample.msi"
 "$setuppack" list "$demo/setup.exe"
-"$setuppack" verify "$demo/setup.exe"
 
 echo "== running setup.exe under Wine"
 export WINEPREFIX=$root/build/wineprefix WINEDEBUG=-all
@@ -41,10 +36,53 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "(first start of a new Wine prefix: about 20 seconds)"
     wineboot -i >/dev/null 2>&1
 fi
-mkdir "$demo/extracted"
-wine "$demo/setup.exe" "Z:${demo//\//\\}\\extracted" | tr -d '\r'
-for f in HalcyraSample.msi readme.txt; do
-    cmp "$demo/payload/$f" "$demo/extracted/$f"
-done
-echo "setup.exe unpacked its payload under Wine, byte for byte: $demo/extracted"
-ls -l "$demo/setup.exe"
+installed="$WINEPREFIX/drive_c/Program Files (x86)/Halcyra Sample/readme.txt"
+# A clean start: no earlier install of the sample, no session running.
+wine msiexec /x "$(winepath -w "$demo/payload/HalcyraSample.msi")" /qn >/dev/null 2>&1 || true
+wineserver -k 2>/dev/null || true
+
+xvfb_pid=
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    for n in $(seq 90 120); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+fi
+
+# The session stays up until the end: a new one would start with Wine's
+# simulated restart, which carries out the recorded deletions.
+wineserver -p
+wine "$demo/setup.exe" &
+launcher=$!
+window=$(timeout 30 xdotool search --sync --name '^Setup Launcher$' | head -n 1)
+sleep 1
+import -window root -crop 410x216+0+0 "$demo/setup-dialog.png"
+echo "dialog shown; screenshot: build/demo/setup-dialog.png"
+
+xdotool mousemove --window "$window" 290 190 click 1
+echo "pressed Continue"
+if ! timeout 60 tail --pid="$launcher" -f /dev/null; then
+    echo "the launcher did not end" >&2
+    exit 1
+fi
+echo "the launcher ended"
+
+for _ in $(seq 60); do [ -f "$installed" ] && break; sleep 1; done
+if [ ! -f "$installed" ]; then
+    echo "Windows Installer did not install the sample product" >&2
+    exit 1
+fi
+echo "installed by Windows Installer: ${installed#"$WINEPREFIX"/}"
+echo "recorded for deletion at the next restart:"
+wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' |
+    sed -n 's/.*REG_MULTI_SZ *//p' | tr '\0' '\n' | sed 's/\\0/\n/g' | grep -v '^$' | sed 's/^/    /'
+echo "done: $demo/setup.exe ($(stat -c %s "$demo/setup.exe") bytes)"

@@ -1,12 +1,14 @@
 #include "archive/EntryHeader.h"
 #include "archive/EntryReader.h"
 #include "archive/EntrySignature.h"
+#include "archive/SmallCrc32.h"
 #include "tests/native/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
+#include <zlib.h>
 
 namespace {
 
@@ -166,3 +168,18 @@ TEST_F(EntryReaderTest, NameEndsWithItsHeader) {
 }
 
 } // namespace
+
+TEST(SmallCrc32, MatchesZlib) {
+    EXPECT_EQ(SmallCrc32(0, nullptr, 0), crc32(0, nullptr, 0));
+    const Bytes text = ToBytes("123456789");
+    EXPECT_EQ(SmallCrc32(0, text.data(), text.size()), 0xCBF43926UL);
+    for (size_t size : {0u, 1u, 7u, 4096u, 70000u}) {
+        Bytes data = RandomBytes(size, static_cast<uint32_t>(size) + 1);
+        unsigned long expected = crc32(0, data.data(), static_cast<uInt>(data.size()));
+        EXPECT_EQ(SmallCrc32(0, data.data(), data.size()), expected) << size;
+        // Running on from a previous value, as gzip streams do chunk by chunk.
+        size_t half = size / 2;
+        unsigned long first = SmallCrc32(0, data.data(), half);
+        EXPECT_EQ(SmallCrc32(first, data.data() + half, size - half), expected) << size;
+    }
+}
