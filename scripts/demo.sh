@@ -41,21 +41,12 @@ installed="$WINEPREFIX/drive_c/Program Files (x86)/Halcyra Sample/readme.txt"
 wine msiexec /x "$(winepath -w "$demo/payload/HalcyraSample.msi")" /qn >/dev/null 2>&1 || true
 wineserver -k 2>/dev/null || true
 
-xvfb_pid=
 cleanup() {
     wineserver -k 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "${XVFB_PID:-}" ] || kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 120); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-fi
+start_virtual_display
 
 # The session stays up until the end: a new one would start with Wine's
 # simulated restart, which carries out the recorded deletions.

@@ -6,59 +6,24 @@
 
 namespace {
 
-const char SessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
-const char PendingValue[] = "PendingFileRenameOperations";
-
-struct RegistryValue {
-    bool present = false;
-    DWORD type = 0;
-    std::string bytes;
-};
-
-RegistryValue ReadPendingOperations() {
-    RegistryValue value;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return value;
-    DWORD size = 0;
-    if (RegQueryValueExA(key, PendingValue, NULL, &value.type, NULL, &size) == ERROR_SUCCESS) {
-        value.bytes.resize(size);
-        if (RegQueryValueExA(key, PendingValue, NULL, &value.type, (BYTE*)&value.bytes[0], &size) ==
-            ERROR_SUCCESS) {
-            value.present = true;
-            value.bytes.resize(size);
-        }
-    }
-    RegCloseKey(key);
-    return value;
-}
-
 // The pending operations are shared by every suite of a run: put them back
 // as they were, whatever the test did.
 class PendingOperationsGuard {
 public:
     PendingOperationsGuard() : m_saved(ReadPendingOperations()) {}
     ~PendingOperationsGuard() {
-        HKEY key;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_SET_VALUE, &key) !=
-            ERROR_SUCCESS) {
-            ADD_FAILURE() << "cannot restore " << PendingValue;
+        if (!WritePendingOperations(m_saved)) {
+            ADD_FAILURE() << "cannot restore the pending operations";
             return;
         }
-        if (m_saved.present)
-            RegSetValueExA(key, PendingValue, 0, m_saved.type, (const BYTE*)m_saved.bytes.data(),
-                           (DWORD)m_saved.bytes.size());
-        else
-            RegDeleteValueA(key, PendingValue);
-        RegCloseKey(key);
-        RegistryValue now = ReadPendingOperations();
+        PendingOperations now = ReadPendingOperations();
         EXPECT_EQ(now.present, m_saved.present);
         EXPECT_EQ(now.bytes, m_saved.bytes);
     }
-    const RegistryValue& Saved() const { return m_saved; }
+    const PendingOperations& Saved() const { return m_saved; }
 
 private:
-    RegistryValue m_saved;
+    PendingOperations m_saved;
 };
 
 // The NUL-terminated strings in `bytes`, empty ones included.
@@ -67,14 +32,6 @@ std::vector<std::string> SplitTerminated(const std::string& bytes) {
     size_t start = 0;
     for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
         strings.push_back(bytes.substr(start, end - start));
-    return strings;
-}
-
-// The strings of a REG_MULTI_SZ, without the empty one that ends the list.
-std::vector<std::string> SplitMultiString(const std::string& bytes) {
-    std::vector<std::string> strings = SplitTerminated(bytes);
-    if (!strings.empty() && strings.back().empty())
-        strings.pop_back();
     return strings;
 }
 
@@ -162,7 +119,7 @@ TEST(DeleteAtRestart, RecordsEveryRequestInOrderOnNt) {
     for (const std::string& path : {folder + "\\setup.msi", folder + "\\splashscreen.exe", folder})
         EXPECT_TRUE(DeleteAtRestart(path.c_str())) << path;
 
-    RegistryValue after = ReadPendingOperations();
+    PendingOperations after = ReadPendingOperations();
     ASSERT_TRUE(after.present);
     EXPECT_EQ(after.type, (DWORD)REG_MULTI_SZ);
     std::vector<std::string> before = SplitMultiString(guard.Saved().bytes);
@@ -188,7 +145,7 @@ TEST(DeleteAtRestart, RefusesTooLongPathsAndRecordsNothing) {
         PendingOperationsGuard guard;
         EXPECT_FALSE(DeleteAtRestart(tooLong.c_str()));
         EXPECT_FALSE(DeleteAtRestart(NULL));
-        RegistryValue after = ReadPendingOperations();
+        PendingOperations after = ReadPendingOperations();
         EXPECT_EQ(after.present, guard.Saved().present);
         EXPECT_EQ(after.bytes, guard.Saved().bytes);
     }

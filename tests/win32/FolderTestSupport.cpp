@@ -142,3 +142,48 @@ void LockedFile::Close() {
         CloseHandle(m_hFile);
     m_hFile = INVALID_HANDLE_VALUE;
 }
+
+static const char SessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
+static const char PendingValue[] = "PendingFileRenameOperations";
+
+PendingOperations ReadPendingOperations() {
+    PendingOperations value;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return value;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, PendingValue, NULL, &value.type, NULL, &size) == ERROR_SUCCESS) {
+        value.bytes.resize(size);
+        if (RegQueryValueExA(key, PendingValue, NULL, &value.type,
+                             size ? (BYTE*)&value.bytes[0] : NULL, &size) == ERROR_SUCCESS) {
+            value.present = true;
+            value.bytes.resize(size);
+        }
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+bool WritePendingOperations(const PendingOperations& value) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_SET_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    if (value.present)
+        RegSetValueExA(key, PendingValue, 0, value.type, (const BYTE*)value.bytes.data(),
+                       (DWORD)value.bytes.size());
+    else
+        RegDeleteValueA(key, PendingValue);
+    RegCloseKey(key);
+    return true;
+}
+
+std::vector<std::string> SplitMultiString(const std::string& bytes) {
+    std::vector<std::string> strings;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
+        strings.push_back(bytes.substr(start, end - start));
+    if (!strings.empty() && strings.back().empty())
+        strings.pop_back();
+    return strings;
+}

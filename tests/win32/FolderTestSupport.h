@@ -44,6 +44,21 @@ private:
 // `length` characters long.
 std::string MakeFolderOfLength(const ScratchFolder& scratch, size_t length);
 
+// The NT family's list of deletions for the next restart (REG_MULTI_SZ
+// PendingFileRenameOperations below HKLM's Session Manager key), as saved
+// and put back by tests: it is shared by every suite of a run.
+struct PendingOperations {
+    bool present = false;
+    DWORD type = 0;
+    std::string bytes;
+};
+PendingOperations ReadPendingOperations();
+// False when the key cannot be written.
+bool WritePendingOperations(const PendingOperations& value);
+// The strings of a REG_MULTI_SZ, empty ones included, without the empty one
+// that ends the list.
+std::vector<std::string> SplitMultiString(const std::string& bytes);
+
 // A file opened with share mode 0, so no one else can delete it meanwhile.
 class LockedFile {
 public:

@@ -144,57 +144,6 @@ void RemoveProduct() {
     EXPECT_FALSE(Exists(ProductFolder() + "\\" + InstalledFileName)) << "product not removed";
 }
 
-const char SessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
-const char PendingValue[] = "PendingFileRenameOperations";
-
-struct RegistryValue {
-    bool present = false;
-    DWORD type = 0;
-    std::string bytes;
-};
-
-RegistryValue ReadPendingOperations() {
-    RegistryValue value;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return value;
-    DWORD size = 0;
-    if (RegQueryValueExA(key, PendingValue, NULL, &value.type, NULL, &size) == ERROR_SUCCESS) {
-        value.bytes.resize(size);
-        if (RegQueryValueExA(key, PendingValue, NULL, &value.type,
-                             size ? (BYTE*)&value.bytes[0] : NULL, &size) == ERROR_SUCCESS) {
-            value.present = true;
-            value.bytes.resize(size);
-        }
-    }
-    RegCloseKey(key);
-    return value;
-}
-
-void WritePendingOperations(const RegistryValue& value) {
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_SET_VALUE, &key),
-              ERROR_SUCCESS);
-    if (value.present)
-        RegSetValueExA(key, PendingValue, 0, value.type, (const BYTE*)value.bytes.data(),
-                       (DWORD)value.bytes.size());
-    else
-        RegDeleteValueA(key, PendingValue);
-    RegCloseKey(key);
-}
-
-// The strings of a REG_MULTI_SZ, empty ones (the missing new names of
-// deletions) included, without the empty string that ends the list.
-std::vector<std::string> SplitMultiString(const std::string& bytes) {
-    std::vector<std::string> strings;
-    size_t start = 0;
-    for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
-        strings.push_back(bytes.substr(start, end - start));
-    if (!strings.empty() && strings.back().empty())
-        strings.pop_back();
-    return strings;
-}
-
 // What the splash-screen stand-in wrote: its start time and its own path.
 struct SplashRecord {
     uint64_t time = 0;
@@ -239,8 +188,8 @@ protected:
         EXPECT_TRUE(WaitForProgramsToEnd(SplashName, GenerousWait));
         if (Exists(ProductFolder()))
             RemoveProduct();
-        WritePendingOperations(m_saved);
-        RegistryValue now = ReadPendingOperations();
+        EXPECT_TRUE(WritePendingOperations(m_saved));
+        PendingOperations now = ReadPendingOperations();
         EXPECT_EQ(now.present, m_saved.present);
         EXPECT_EQ(now.bytes, m_saved.bytes);
         SetEnvironmentVariableA(SplashMarkerVariable, NULL);
@@ -298,7 +247,7 @@ protected:
     ScratchFolder m_location;
     ScratchFolder m_work;
     std::string m_strMarker;
-    RegistryValue m_saved;
+    PendingOperations m_saved;
     bool m_bStarted = false;
     String m_message;
     SetupStatus m_status = -1;
