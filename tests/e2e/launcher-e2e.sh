@@ -1,0 +1,449 @@
+#!/usr/bin/env bash
+# Drives the packed launcher as a user would: under Wine, on an X display
+# (DISPLAY, or a virtual one of its own), with xdotool; checks what the screen
+# shows, what the windows say and what the launcher leaves behind.
+# Usage: launcher-e2e.sh FIXTURE_DIR SCENARIO
+#   FIXTURE_DIR  made by make-fixtures.sh
+#   SCENARIO     start | continue-installs | cancel-button | cancel-escape |
+#                second-instance | no-package | missing-location |
+#                installer-missing | installer-too-old
+# WINEPREFIX names the prefix (made when missing). Every Wine process of the
+# prefix is ended before the script exits, and what the launcher changed in
+# the prefix (restart operations, extracted files, product) is put back.
+# Points are "X Y" pairs that split into two arguments on purpose.
+# shellcheck disable=SC2086
+set -euo pipefail
+fixtures=$(realpath "$1") scenario=$2
+: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+export WINEPREFIX WINEDEBUG=-all
+work=$fixtures/../e2e-work/$scenario
+rm -rf "$work"
+mkdir -p "$work"
+
+readonly title='Setup Launcher'
+readonly message_id=1006
+readonly message_box_text_id=65535 # the text of a message box
+readonly product_code='{5B0E3C7A-2D7E-4A5C-9E0B-6C1F4E7D2A19}'
+readonly greeting=$'Halcyra ver. 1.62.5027\r\n\r\nAbout to extract and launch setup - press button to continue'
+readonly another_instance='Another instance of the Setup Launcher is already running.'
+readonly no_package='No MSI script installer file found. Please check that you have downloaded the correct package.'
+readonly cannot_create=$'Could not create temporary folder\r\n\r\nPlease select a temporary folder location:'
+readonly installer_missing='No Microsoft Windows Installer found on this computer. Please click on the link below or go to the Microsoft website to install the correct version of Microsoft Windows Installer.'
+readonly installer_too_old='This software requires at least Microsoft Windows Installer 1.10.1029. Click on the link below or go to the Microsoft website to install the correct version of Microsoft Windows Installer.'
+readonly nt_download=http://download.microsoft.com/download/WindowsInstaller/Install/2.0/NT45/EN-US/InstMsiW.exe
+
+# Client pixels; the window sits at the screen's origin (no window manager).
+readonly continue_at='290 190' cancel_at='366 190' browse_at='45 190'
+readonly free_at='150 190' # between the buttons: background only
+readonly link_at='60 150'
+
+drive_c=$WINEPREFIX/drive_c
+temp_dir=$drive_c/users/$(id -un)/Temp
+extract_folder=$temp_dir/VlnSetupLauncherTemporaryPath
+product_file="$drive_c/Program Files (x86)/LauncherE2EProduct/installed.txt"
+# Where a 32-bit program's system folder lies in a 64-bit prefix.
+system_msiexec=$drive_c/windows/syswow64/msiexec.exe
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+expect_eq() { # WHAT ACTUAL EXPECTED
+    [ "$2" == "$3" ] || fail "$1: got '$(printf %q "$2")', expected '$(printf %q "$3")'"
+}
+
+# ---- display, session and clean-up -----------------------------------------
+
+xvfb_pid=
+start_display() {
+    [ -n "${DISPLAY:-}" ] && return
+    local fifo=$work/display
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    local number
+    read -r -t 10 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=:$number
+}
+
+# Wine processes of this prefix, as "pid command line".
+prefix_processes() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        case $(readlink "/proc/$pid/exe" 2>/dev/null) in
+        */wine*) ;;
+        *) continue ;;
+        esac
+        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+            echo "$pid $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")"
+        fi
+    done
+}
+
+pending_saved=
+msiexec_backup=
+browsers_saved=
+cleanup() {
+    local status=$?
+    set +e
+    [ -n "$msiexec_backup" ] && cp -p "$msiexec_backup" "$system_msiexec"
+    if [ -n "$pending_saved" ]; then
+        wine "$fixtures/pending-operations.exe" restore "$pending_saved" ||
+            fail "could not restore the restart operations"
+    fi
+    if [ -n "$browsers_saved" ]; then
+        if [ -s "$browsers_saved" ]; then
+            wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$(cat "$browsers_saved")" /f >/dev/null 2>&1
+        else
+            wine reg delete 'HKCU\Software\Wine\WineBrowser' /v Browsers /f >/dev/null 2>&1
+        fi
+    fi
+    if [ -f "$product_file" ]; then
+        wait_for_no_installer
+        wine msiexec /x "$product_code" /qn
+        [ -f "$product_file" ] && fail "the test product could not be removed"
+    fi
+    wineserver -k
+    wineserver -w
+    # The restart operations are put back: the files they named go now.
+    rm -rf "${extract_folder:?}"
+    local left
+    left=$(prefix_processes)
+    [ -z "$left" ] || fail "Wine processes left running: $left"
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid"
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    if [ "$status" -eq 0 ] && [ "$failures" -gt 0 ]; then
+        status=1
+    fi
+    echo "e2e $scenario: $([ "$status" -eq 0 ] && echo passed || echo "FAILED ($failures)")"
+    exit "$status"
+}
+
+start_session() {
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+    fi
+    # A session left by an earlier test may belong to another display.
+    timeout 30 wineserver -w || true
+    start_display
+    trap cleanup EXIT
+    trap 'exit 143' TERM INT
+    # A persistent server keeps the session, and with it the restart
+    # operations, alive after the launcher ends: a new session would carry
+    # them out as a restart does.
+    wineserver -p
+    pending_saved=$work/pending.saved
+    wine "$fixtures/pending-operations.exe" save "$pending_saved" ||
+        { pending_saved= && echo "could not read the restart operations" >&2 && exit 1; }
+    wine "$fixtures/pending-operations.exe" list >"$work/pending.before"
+    # What a test expects to be made must not be there already.
+    rm -rf "${extract_folder:?}"
+}
+
+# ---- the launcher -----------------------------------------------------------
+
+launcher_pid=
+window=
+start_launcher() { # SETUP
+    wine "$fixtures/$1" >"$work/launcher.log" 2>&1 &
+    launcher_pid=$!
+    find_window
+}
+
+find_window() {
+    window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1) ||
+        { echo "no '$title' window appeared" >&2; exit 1; }
+    # Let the dialog paint itself.
+    sleep 0.5
+}
+
+# Waits for a process to end; false when it still runs after SECONDS.
+wait_gone() { # PID SECONDS
+    local tries=$(($2 * 10))
+    while kill -0 "$1" 2>/dev/null; do
+        ((tries-- > 0)) || return 1
+        sleep 0.1
+    done
+}
+
+click() { # X Y
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+window_text() { # CONTROL_ID
+    wine "$fixtures/window-text.exe" "$title" "$1" 2>/dev/null
+}
+
+# Waits until the message area shows TEXT (the run blocks the dialog).
+wait_for_message() { # TEXT SECONDS
+    local tries=$(($2 * 5))
+    while [ "$(window_text $message_id)" != "$1" ]; do
+        if ((tries-- <= 0)); then
+            expect_eq "message area" "$(window_text $message_id)" "$1"
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+shot() { # NAME
+    import -window root "$work/$1.png"
+    echo "$work/$1.png"
+}
+
+pixel() { # SHOT X Y -> r,g,b
+    local at="$2,$3"
+    convert "$1" -format \
+        "%[fx:int(255*p{$at}.r+0.5)],%[fx:int(255*p{$at}.g+0.5)],%[fx:int(255*p{$at}.b+0.5)]" info:
+}
+
+# A colour whose CHANNEL (r, g or b) stands out from the other two.
+dominant() { # SHOT X Y CHANNEL
+    local r g b
+    IFS=, read -r r g b <<<"$(pixel "$1" "$2" "$3")"
+    case $4 in
+    r) ((r > g + 60 && r > b + 60)) ;;
+    g) ((g > r + 60 && g > b + 60)) ;;
+    esac
+}
+
+expect_continue_shown() { # SHOT
+    dominant "$1" $continue_at g || fail "continue button (green chevron) not shown: $(pixel "$1" $continue_at)"
+}
+expect_continue_hidden() {
+    expect_eq "continue area (background expected)" "$(pixel "$1" $continue_at)" "$(pixel "$1" $free_at)"
+}
+expect_cancel_shown() {
+    dominant "$1" $cancel_at r || fail "cancel button (red cross) not shown: $(pixel "$1" $cancel_at)"
+}
+expect_browse_hidden() {
+    expect_eq "browse area (background expected)" "$(pixel "$1" $browse_at)" "$(pixel "$1" $free_at)"
+}
+expect_browse_shown() {
+    [ "$(pixel "$1" $browse_at)" != "$(pixel "$1" $free_at)" ] ||
+        fail "browse button not shown: its area shows the background"
+}
+# The link's text is green on the grey panel; anything green in its line.
+link_pixels() { # SHOT
+    convert "$1" -crop 282x15+24+143 +repage -fx '(g>r+0.2 && g>b+0.2) ? 1 : 0' \
+        -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+expect_ends() { # WHAT
+    wait_gone "$launcher_pid" 10 || fail "$1: the launcher still runs"
+    [ -z "$(xdotool search --name "^$title\$")" ] || fail "$1: a '$title' window is still there"
+}
+
+new_pending_operations() {
+    wine "$fixtures/pending-operations.exe" list >"$work/pending.after"
+    # The list only grows at its end.
+    tail -n +$(($(wc -l <"$work/pending.before") + 1)) "$work/pending.after"
+}
+
+wait_for_no_installer() {
+    local tries=300
+    while prefix_processes | grep -qi 'msiexec'; do
+        ((tries-- > 0)) || { fail "msiexec still runs"; return; }
+        sleep 0.1
+    done
+}
+
+# ---- scenarios --------------------------------------------------------------
+
+scenario_start() {
+    start_launcher setup.exe
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
+    expect_eq "window geometry" "$geometry" "X=0 Y=0 WIDTH=410 HEIGHT=216 "
+    local s
+    s=$(shot start)
+    # The corners outside the rounded outline are cut away: the root shows.
+    local corner
+    for corner in "0 0" "409 0" "0 215" "409 215"; do
+        expect_eq "corner $corner (root window)" "$(pixel "$s" $corner)" "0,0,0"
+    done
+    expect_eq "message panel" "$(pixel "$s" 380 135)" "204,204,204"
+    expect_continue_shown "$s"
+    expect_cancel_shown "$s"
+    expect_browse_hidden "$s"
+    expect_eq "hidden link: green pixels in its line" "$(link_pixels "$s")" 0
+    expect_eq "greeting" "$(window_text $message_id)" "$greeting"
+    click $cancel_at
+    expect_ends "cancel"
+}
+
+scenario_cancel() { # button | escape
+    start_launcher setup.exe
+    if [ "$1" = button ]; then
+        click $cancel_at
+    else
+        # Without a window manager the keyboard goes where the user clicks:
+        # a click on the window's body, which does nothing by itself.
+        click $free_at
+        sleep 0.5
+        kill -0 "$launcher_pid" 2>/dev/null || fail "a click on the body ended the launcher"
+        xdotool key Escape
+    fi
+    expect_ends "cancel by $1"
+    [ ! -e "$extract_folder" ] || fail "cancel by $1 extracted: $extract_folder exists"
+    expect_eq "restart operations after cancel" "$(new_pending_operations)" ""
+}
+
+scenario_continue_installs() {
+    start_launcher setup.exe
+    click $continue_at
+    expect_ends "after the package was opened"
+    local tries=200
+    until [ -f "$product_file" ]; do
+        ((tries-- > 0)) || { fail "the product was not installed"; break; }
+        sleep 0.1
+    done
+    wait_for_no_installer
+    local folder
+    folder="\\??\\C:\\users\\$(id -un)\\Temp\\VlnSetupLauncherTemporaryPath"
+    # Each extracted file, in any order, then the folder; each deletion
+    # carries an empty new name.
+    local expected actual
+    expected=$(printf '%s\n\n' "$folder\\e2e-product.msi" "$folder\\readme.txt" | sort)
+    actual=$(new_pending_operations && echo '(end)')
+    expect_eq "restart deletions of the files" "$(head -n 4 <<<"$actual" | sort)" "$expected"
+    expect_eq "restart deletion of the folder, last" "$(tail -n +5 <<<"$actual")" \
+        "$folder"$'\n\n(end)'
+    if [ ! -f "$extract_folder/e2e-product.msi" ] || [ ! -f "$extract_folder/readme.txt" ]; then
+        fail "the extracted files are not in $extract_folder"
+    fi
+}
+
+scenario_second_instance() {
+    start_launcher setup.exe
+    local first=$launcher_pid first_window=$window
+    wine "$fixtures/setup.exe" >"$work/second.log" 2>&1 &
+    local second=$!
+    local tries=100
+    until [ "$(xdotool search --name "^$title\$" | wc -l)" -ge 2 ]; do
+        ((tries-- > 0)) || { fail "no second '$title' window (message box)"; break; }
+        sleep 0.1
+    done
+    sleep 0.3
+    expect_eq "message box text" "$(window_text $message_box_text_id)" "$another_instance"
+    xdotool key Return
+    wait_gone "$second" 10 || fail "the second launcher still runs after OK"
+    kill -0 "$first" 2>/dev/null || fail "the first launcher ended"
+    expect_eq "windows left" "$(xdotool search --name "^$title\$")" "$first_window"
+    expect_eq "first launcher's greeting" "$(window_text $message_id)" "$greeting"
+    click $cancel_at
+    expect_ends "cancel of the first launcher"
+}
+
+scenario_no_package() {
+    start_launcher setup-no-package.exe
+    click $continue_at
+    wait_for_message "$no_package" 10 || true
+    local s
+    s=$(shot no-package)
+    expect_continue_hidden "$s"
+    expect_cancel_shown "$s"
+    expect_browse_hidden "$s"
+    expect_eq "link green pixels" "$(link_pixels "$s")" 0
+    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended after the failure"
+    click $cancel_at
+    expect_ends "cancel after status 3"
+}
+
+scenario_missing_location() {
+    # Wine takes TEMP and TMP from the prefix, not from the Unix environment:
+    # a Windows parent hands the launcher the missing folder.
+    wine cmd /c "set TEMP=C:\\no such place&& set TMP=C:\\no such place&& $(winepath -w "$fixtures/setup.exe")" \
+        >"$work/launcher.log" 2>&1 &
+    launcher_pid=$!
+    find_window
+    local before
+    before=$(shot before)
+    expect_browse_hidden "$before"
+    click $continue_at
+    wait_for_message "$cannot_create" 10 || true
+    local s
+    s=$(shot missing-location)
+    expect_browse_shown "$s"
+    expect_continue_shown "$s"
+    expect_cancel_shown "$s"
+    [ ! -e "$drive_c/no such place" ] || fail "the missing location was made"
+    click $cancel_at
+    expect_ends "cancel after status 8"
+}
+
+# Windows Installer missing or too old: the system's msiexec.exe is taken away
+# or replaced for the length of the test, then put back.
+scenario_installer() { # missing | too-old
+    [ -f "$system_msiexec" ] || { echo "no $system_msiexec" >&2; exit 1; }
+    msiexec_backup=$work/msiexec.exe
+    cp -p "$system_msiexec" "$msiexec_backup"
+    if [ "$1" = missing ]; then
+        rm "$system_msiexec"
+    else
+        cp "$fixtures/old-msiexec.exe" "$system_msiexec"
+    fi
+    # The link hands its target to the shell, which gives it to the browser
+    # that Wine is configured with: a recorder here.
+    browsers_saved=$work/browsers.saved
+    wine reg query 'HKCU\Software\Wine\WineBrowser' /v Browsers 2>/dev/null |
+        sed -n 's/.*REG_SZ *//p' | tr -d '\r' >"$browsers_saved" || true
+    local recorder=$work/browser.sh opened=$work/opened.txt
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$recorder"
+    chmod +x "$recorder"
+    wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$recorder" /f >/dev/null 2>&1
+
+    if [ "$1" = missing ]; then
+        start_launcher setup.exe
+    else
+        # Wine answers for a system program with its own built-in copy unless
+        # told to use the file on disk, as Windows does.
+        WINEDLLOVERRIDES=msiexec.exe=n start_launcher setup.exe
+    fi
+    click $continue_at
+    if [ "$1" = missing ]; then
+        wait_for_message "$installer_missing" 10 || true
+    else
+        wait_for_message "$installer_too_old" 10 || true
+    fi
+    local s
+    s=$(shot installer-$1)
+    expect_continue_shown "$s"
+    expect_browse_hidden "$s"
+    local green
+    green=$(link_pixels "$s")
+    ((green > 100)) || fail "the download link is not shown ($green green pixels in its line)"
+    [ ! -e "$extract_folder" ] || fail "extracted although Windows Installer is $1"
+    click $link_at
+    local tries=100
+    until [ -s "$opened" ]; do
+        ((tries-- > 0)) || break
+        sleep 0.1
+    done
+    expect_eq "link target" "$(cat "$opened" 2>/dev/null)" "$nt_download"
+    click $cancel_at
+    expect_ends "cancel after Windows Installer $1"
+}
+
+start_session
+case $scenario in
+start) scenario_start ;;
+continue-installs) scenario_continue_installs ;;
+cancel-button) scenario_cancel button ;;
+cancel-escape) scenario_cancel escape ;;
+second-instance) scenario_second_instance ;;
+no-package) scenario_no_package ;;
+missing-location) scenario_missing_location ;;
+installer-missing) scenario_installer missing ;;
+installer-too-old) scenario_installer too-old ;;
+*)
+    echo "unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
