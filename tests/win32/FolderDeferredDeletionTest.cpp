@@ -52,20 +52,6 @@ std::vector<std::string> RenameSection() {
     return SplitTerminated(std::string(buffer.data(), length));
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::string bytes;
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 // wininit.ini belongs to the prefix: put it back byte for byte, or remove it
 // when it did not exist.
 class WininitGuard {

@@ -17,6 +17,8 @@ bool IsFolder(const std::string& path);
 void MakeFolder(const std::string& path);
 void MakeFile(const std::string& path, const std::string& contents = "x");
 std::string CurrentFolder();
+// The bytes of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
 // Names in `folder`, "." and ".." left out, sorted, or in the order the
 // system lists them.
 std::vector<std::string> NamesIn(const std::string& folder, bool sorted = true);
