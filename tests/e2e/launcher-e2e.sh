@@ -6,10 +6,13 @@
 #   FIXTURE_DIR  made by make-fixtures.sh
 #   SCENARIO     start | continue-installs | cancel-button | cancel-escape |
 #                second-instance | no-package | missing-location |
-#                installer-missing | installer-too-old
+#                installer-missing | installer-too-old |
+#                missing-then-extract-failure | win98
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
-# the prefix (restart operations, extracted files, product) is put back.
+# the prefix (restart operations, wininit.ini, extracted files, product) and
+# what the test changed (msiexec.exe, browser, reported Windows version) is
+# put back.
 # Points are "X Y" pairs that split into two arguments on purpose.
 # shellcheck disable=SC2086
 set -euo pipefail
@@ -30,7 +33,9 @@ readonly no_package='No MSI script installer file found. Please check that you h
 readonly cannot_create=$'Could not create temporary folder\r\n\r\nPlease select a temporary folder location:'
 readonly installer_missing='No Microsoft Windows Installer found on this computer. Please click on the link below or go to the Microsoft website to install the correct version of Microsoft Windows Installer.'
 readonly installer_too_old='This software requires at least Microsoft Windows Installer 1.10.1029. Click on the link below or go to the Microsoft website to install the correct version of Microsoft Windows Installer.'
+readonly extract_failed='Unable to extract archive.  Please select a temporary folder location by clicking on button below.'
 readonly nt_download=http://download.microsoft.com/download/WindowsInstaller/Install/2.0/NT45/EN-US/InstMsiW.exe
+readonly w9x_download=http://download.microsoft.com/download/WindowsInstaller/Install/2.0/W9XMe/EN-US/InstMsiA.exe
 
 # Client pixels; the window sits at the screen's origin (no window manager).
 readonly continue_at='290 190' cancel_at='366 190' browse_at='45 190'
@@ -43,6 +48,8 @@ extract_folder=$temp_dir/VlnSetupLauncherTemporaryPath
 product_file="$drive_c/Program Files (x86)/LauncherE2EProduct/installed.txt"
 # Where a 32-bit program's system folder lies in a 64-bit prefix.
 system_msiexec=$drive_c/windows/syswow64/msiexec.exe
+# Where Windows 95/98/Me look for deletions to make at start-up.
+wininit=$drive_c/windows/wininit.ini
 
 failures=0
 fail() {
@@ -86,10 +93,20 @@ prefix_processes() {
 pending_saved=
 msiexec_backup=
 browsers_saved=
+browser_key_made=
+version_saved=
+wininit_saved=
 cleanup() {
     local status=$?
     set +e
     [ -n "$msiexec_backup" ] && cp -p "$msiexec_backup" "$system_msiexec"
+    if [ -n "$version_saved" ]; then
+        if [ -s "$version_saved" ]; then
+            wine reg add 'HKCU\Software\Wine' /v Version /d "$(cat "$version_saved")" /f >/dev/null 2>&1
+        else
+            wine reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1
+        fi
+    fi
     if [ -n "$pending_saved" ]; then
         wine "$fixtures/pending-operations.exe" restore "$pending_saved" ||
             fail "could not restore the restart operations"
@@ -97,6 +114,8 @@ cleanup() {
     if [ -n "$browsers_saved" ]; then
         if [ -s "$browsers_saved" ]; then
             wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$(cat "$browsers_saved")" /f >/dev/null 2>&1
+        elif [ -n "$browser_key_made" ]; then
+            wine reg delete 'HKCU\Software\Wine\WineBrowser' /f >/dev/null 2>&1
         else
             wine reg delete 'HKCU\Software\Wine\WineBrowser' /v Browsers /f >/dev/null 2>&1
         fi
@@ -110,6 +129,11 @@ cleanup() {
     wineserver -w
     # The restart operations are put back: the files they named go now.
     rm -rf "${extract_folder:?}"
+    # Only a new session reads wininit.ini, so it is put back after this one.
+    if [ -n "$wininit_saved" ]; then
+        rm -f "$wininit"
+        [ -f "$wininit_saved" ] && cp -p "$wininit_saved" "$wininit"
+    fi
     local left
     left=$(prefix_processes)
     [ -z "$left" ] || fail "Wine processes left running: $left"
@@ -378,26 +402,60 @@ scenario_missing_location() {
     expect_ends "cancel after status 8"
 }
 
-# Windows Installer missing or too old: the system's msiexec.exe is taken away
-# or replaced for the length of the test, then put back.
-scenario_installer() { # missing | too-old
+# The system's msiexec.exe is taken away or replaced for the length of a test,
+# then put back.
+save_msiexec() {
     [ -f "$system_msiexec" ] || { echo "no $system_msiexec" >&2; exit 1; }
     msiexec_backup=$work/msiexec.exe
     cp -p "$system_msiexec" "$msiexec_backup"
+}
+put_back_msiexec() {
+    cp -p "$msiexec_backup" "$system_msiexec"
+}
+
+# The link hands its target to the shell, which gives it to the browser that
+# Wine is configured with: a recorder here, writing to $opened.
+opened=
+record_browser() {
+    browsers_saved=$work/browsers.saved
+    wine reg query 'HKCU\Software\Wine\WineBrowser' >/dev/null 2>&1 || browser_key_made=yes
+    wine reg query 'HKCU\Software\Wine\WineBrowser' /v Browsers 2>/dev/null |
+        sed -n 's/.*REG_SZ *//p' | tr -d '\r' >"$browsers_saved" || true
+    local recorder=$work/browser.sh
+    opened=$work/opened.txt
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$recorder"
+    chmod +x "$recorder"
+    wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$recorder" /f >/dev/null 2>&1
+}
+
+expect_link_opens() { # TARGET
+    click $link_at
+    local tries=100
+    until [ -s "$opened" ]; do
+        ((tries-- > 0)) || break
+        sleep 0.1
+    done
+    expect_eq "link target" "$(cat "$opened" 2>/dev/null)" "$1"
+}
+
+# The Windows Installer state: message, continue kept, link shown, no browse.
+expect_needs_installer() { # SHOT
+    expect_continue_shown "$1"
+    expect_browse_hidden "$1"
+    local green
+    green=$(link_pixels "$1")
+    ((green > 100)) || fail "the download link is not shown ($green green pixels in its line)"
+}
+
+# Windows Installer missing or too old.
+scenario_installer() { # missing | too-old
+    save_msiexec
     if [ "$1" = missing ]; then
         rm "$system_msiexec"
     else
         cp "$fixtures/old-msiexec.exe" "$system_msiexec"
     fi
-    # The link hands its target to the shell, which gives it to the browser
-    # that Wine is configured with: a recorder here.
-    browsers_saved=$work/browsers.saved
-    wine reg query 'HKCU\Software\Wine\WineBrowser' /v Browsers 2>/dev/null |
-        sed -n 's/.*REG_SZ *//p' | tr -d '\r' >"$browsers_saved" || true
-    local recorder=$work/browser.sh opened=$work/opened.txt
-    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$recorder"
-    chmod +x "$recorder"
-    wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$recorder" /f >/dev/null 2>&1
+    record_browser
 
     if [ "$1" = missing ]; then
         start_launcher setup.exe
@@ -412,23 +470,94 @@ scenario_installer() { # missing | too-old
     else
         wait_for_message "$installer_too_old" 10 || true
     fi
-    local s
-    s=$(shot installer-$1)
-    expect_continue_shown "$s"
-    expect_browse_hidden "$s"
-    local green
-    green=$(link_pixels "$s")
-    ((green > 100)) || fail "the download link is not shown ($green green pixels in its line)"
+    expect_needs_installer "$(shot installer-$1)"
     [ ! -e "$extract_folder" ] || fail "extracted although Windows Installer is $1"
-    click $link_at
-    local tries=100
-    until [ -s "$opened" ]; do
-        ((tries-- > 0)) || break
-        sleep 0.1
-    done
-    expect_eq "link target" "$(cat "$opened" 2>/dev/null)" "$nt_download"
+    expect_link_opens "$nt_download"
     click $cancel_at
     expect_ends "cancel after Windows Installer $1"
+}
+
+# One launcher, two failures in a row: the second run's state replaces the
+# first's (the link goes, the browse button comes).
+scenario_missing_then_extract_failure() {
+    save_msiexec
+    rm "$system_msiexec"
+    start_launcher setup-damaged.exe
+    click $continue_at
+    wait_for_message "$installer_missing" 10 || true
+    expect_needs_installer "$(shot installer-missing)"
+
+    put_back_msiexec
+    click $continue_at
+    wait_for_message "$extract_failed" 20 || true
+    local s
+    s=$(shot extract-failure)
+    expect_eq "link green pixels" "$(link_pixels "$s")" 0
+    expect_browse_shown "$s"
+    expect_continue_shown "$s"
+    expect_cancel_shown "$s"
+    # The folder is scheduled for deletion only once extraction succeeded.
+    expect_eq "restart operations after the failed extraction" "$(new_pending_operations)" ""
+    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended after the failure"
+    click $cancel_at
+    expect_ends "cancel after status 7"
+}
+
+# The prefix reports Windows 98 to the programs started from now on.
+report_win98() {
+    version_saved=$work/version.saved
+    wine reg query 'HKCU\Software\Wine' /v Version 2>/dev/null |
+        sed -n 's/.*REG_SZ *//p' | tr -d '\r' >"$version_saved" || true
+    wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f >/dev/null 2>&1
+}
+
+# The values of KEY in [SECTION] of an initialisation file, one a line.
+ini_values() { # FILE SECTION KEY
+    [ -f "$1" ] || return 0
+    tr -d '\r' <"$1" | awk -v section="[$2]" -v key="$3" '
+        /^\[/ { inside = (tolower($0) == tolower(section)); next }
+        inside && index($0, "=") {
+            name = substr($0, 1, index($0, "=") - 1)
+            if (tolower(name) == tolower(key)) print substr($0, index($0, "=") + 1)
+        }'
+}
+
+scenario_win98() {
+    report_win98
+    # (a) The download link points at the redistributable for Windows 9x.
+    save_msiexec
+    rm "$system_msiexec"
+    record_browser
+    start_launcher setup.exe
+    click $continue_at
+    wait_for_message "$installer_missing" 10 || true
+    expect_needs_installer "$(shot win98-installer-missing)"
+    expect_link_opens "$w9x_download"
+    click $cancel_at
+    expect_ends "cancel after Windows Installer missing"
+    put_back_msiexec
+
+    # (b) Deletion at restart goes through wininit.ini, whose [rename] section
+    # keeps one NUL entry: the last request, the extraction folder.
+    # The run starts without the file, so what [rename] holds afterwards is
+    # the launcher's alone.
+    wininit_saved=$work/wininit.saved
+    rm -f "$wininit_saved"
+    [ -f "$wininit" ] && cp -p "$wininit" "$wininit_saved"
+    rm -f "$wininit"
+    start_launcher setup.exe
+    click $continue_at
+    expect_ends "after the package was opened"
+    local long short
+    long="C:\\users\\$(id -un)\\Temp\\VlnSetupLauncherTemporaryPath"
+    short=$(wine "$fixtures/short-path.exe" "$long" 2>/dev/null | tr -d '\r') || true
+    if [ -z "$short" ] || [ "${short^^}" == "${long^^}" ]; then
+        fail "no short form of $long from Wine: '$short'"
+    fi
+    expect_eq "[rename] NUL entries in wininit.ini" \
+        "$(ini_values "$wininit" rename NUL | tr '[:lower:]' '[:upper:]')" "${short^^}"
+    expect_eq "restart operations of the NT family" "$(new_pending_operations)" ""
+    wait_for_no_installer
 }
 
 start_session
@@ -442,6 +571,8 @@ no-package) scenario_no_package ;;
 missing-location) scenario_missing_location ;;
 installer-missing) scenario_installer missing ;;
 installer-too-old) scenario_installer too-old ;;
+missing-then-extract-failure) scenario_missing_then_extract_failure ;;
+win98) scenario_win98 ;;
 *)
     echo "unknown scenario $scenario" >&2
     exit 2
