@@ -12,11 +12,8 @@ bool LauncherApp::InitInstance() {
     // The event lives as long as this process: its handle is never closed.
     HANDLE marker = CreateEventA(NULL, TRUE, FALSE, kInstanceEventName);
     if (marker && GetLastError() == ERROR_ALREADY_EXISTS) {
-        char text[256] = "";
-        char caption[256] = "";
-        LoadStringA(Instance(), IDS_ANOTHER_INSTANCE, text, sizeof text);
-        LoadStringA(Instance(), IDS_CAPTION, caption, sizeof caption);
-        MessageBoxA(NULL, text, caption, MB_ICONHAND);
+        MessageBoxA(NULL, ResourceString(IDS_ANOTHER_INSTANCE).c_str(),
+                    ResourceString(IDS_CAPTION).c_str(), MB_ICONHAND);
         return false;
     }
 

@@ -26,18 +26,6 @@ static const char kInstallerDetailsPage[] =
     "http://www.microsoft.com/downloads/"
     "details.aspx?displaylang=en&FamilyID=CEBBACD8-C094-4255-B702-DE3BB768148F";
 
-static String LoadResourceString(UINT id) {
-    char text[1024];
-    int length = LoadStringA(Application::ResourceInstance(), id, text, sizeof text);
-    return String(text, length > 0 ? (size_t)length : 0);
-}
-
-static void RemoveTrailingBackslash(String& path) {
-    size_t length = path.GetLength();
-    if (length > 0 && path[length - 1] == '\\')
-        path = path.Left(length - 1);
-}
-
 LauncherDialog::LauncherDialog(HWND parent)
     : SkinnedDialog(IDD_LAUNCHER, parent), m_hIcon(NULL), m_fontMessage(NULL), m_fontLink(NULL) {
     m_bDragByBody = true;
@@ -71,14 +59,14 @@ void LauncherDialog::DoDataExchange(DataExchange& exchange) {
 
 BOOL LauncherDialog::OnInitDialog() {
     SkinnedDialog::OnInitDialog();
-    SetText(LoadResourceString(IDS_CAPTION).c_str());
+    SetText(Application::ResourceString(IDS_CAPTION).c_str());
 
     char greeting[1024];
     _snprintf(greeting, sizeof greeting, "%s ver. %s.%d\r\n\r\n%s",
-              LoadResourceString(IDS_PRODUCT).c_str(), kVersion, kBuild,
-              LoadResourceString(IDS_GREETING).c_str());
+              Application::ResourceString(IDS_PRODUCT).c_str(), kVersion, kBuild,
+              Application::ResourceString(IDS_GREETING).c_str());
     greeting[sizeof greeting - 1] = 0;
-    m_link.SetText(LoadResourceString(IDS_LINK).c_str());
+    m_link.SetText(Application::ResourceString(IDS_LINK).c_str());
     m_editMessage.SetText(greeting);
     m_editMessage.Move(22, 77, 366, 65);
 
@@ -109,7 +97,7 @@ BOOL LauncherDialog::OnInitDialog() {
     DWORD length = GetTempPathA(MAX_PATH, temp);
     if (length > 0 && length < MAX_PATH) {
         TempDirectory = temp;
-        RemoveTrailingBackslash(TempDirectory);
+        TempDirectory.RemoveTrailing('\\');
     } else {
         TempDirectory = "c:";
     }
@@ -150,7 +138,7 @@ void LauncherDialog::OnContinue() {
         ScopedWaitCursor waitCursor;
         UpdateData(true);
         ExtractLocation = m_strPath;
-        RemoveTrailingBackslash(ExtractLocation);
+        ExtractLocation.RemoveTrailing('\\');
 
         String message;
         handedOver = RunSetup(message, status);
@@ -192,11 +180,11 @@ void LauncherDialog::ShowRunOutcome(SetupStatus status) {
 }
 
 void LauncherDialog::OnBrowse() {
-    String chosen =
-        BrowseForFolder(m_hWnd, LoadResourceString(IDS_BROWSE_TITLE).c_str(), BIF_RETURNONLYFSDIRS);
+    String chosen = BrowseForFolder(m_hWnd, Application::ResourceString(IDS_BROWSE_TITLE).c_str(),
+                                    BIF_RETURNONLYFSDIRS);
     if (!chosen.IsEmpty()) {
         ExtractLocation = chosen;
-        RemoveTrailingBackslash(ExtractLocation);
+        ExtractLocation.RemoveTrailing('\\');
     }
     m_strPath = ExtractLocation;
     UpdateData(false);

@@ -54,6 +54,11 @@ void String::Reserve(size_t length) {
     m_nCapacity = capacity;
 }
 
+void String::RemoveTrailing(char c) {
+    if (m_nLength > 0 && m_pData[m_nLength - 1] == c)
+        m_pData[--m_nLength] = 0;
+}
+
 String& String::Append(const char* text, size_t length) {
     if (length == 0)
         return *this;

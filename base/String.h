@@ -21,6 +21,8 @@ public:
     bool IsEmpty() const { return m_nLength == 0; }
     char operator[](size_t index) const { return m_pData[index]; }
     void Empty();
+    // Removes one `c` from the end, if the string ends with it.
+    void RemoveTrailing(char c);
 
     String& Append(const char* text, size_t length);
     String& operator+=(const String& other) { return Append(other.c_str(), other.m_nLength); }

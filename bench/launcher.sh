@@ -170,40 +170,45 @@ start_program() {
     pids+=("$STARTED")
 }
 
+# wait_for SECONDS MESSAGE COMMAND...: runs COMMAND every 10 ms until it
+# succeeds; fails with MESSAGE when SECONDS have passed first.
+wait_for() {
+    local deadline message=$2
+    deadline=$(calc "$EPOCHREALTIME + $1" 3)
+    shift 2
+    until "$@"; do
+        less "$EPOCHREALTIME" "$deadline" || fail "$message"
+        sleep 0.01
+    done
+}
+
+package_closed() {
+    ! package_opened
+}
+
 # shown_after TITLE: sets ELAPSED, the seconds from T_START until a mapped
 # top-level window of that exact title exists. Polled every 10 ms: `xdotool search --sync` looks
 # only every half second.
 shown_after() {
-    local deadline
-    deadline=$(calc "$T_START + 30" 3)
-    until xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
-        less "$EPOCHREALTIME" "$deadline" || fail "no window '$1' within 30 s"
-        sleep 0.01
-    done
+    wait_for 30 "no window '$1' within 30 s" window_shown "$1"
     ELAPSED=$(since "$T_START")
+}
+
+window_shown() {
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
 }
 
 # opened_after T0: sets ELAPSED, the seconds from T0 until Windows Installer
 # runs for the package.
 opened_after() {
-    local deadline
-    deadline=$(calc "$1 + 60" 3)
-    until package_opened; do
-        less "$EPOCHREALTIME" "$deadline" || fail "the package was not opened within 60 s"
-        sleep 0.01
-    done
+    wait_for 60 "the package was not opened within 60 s" package_opened
     ELAPSED=$(since "$1")
 }
 
 # After one opening of the package: lets Windows Installer finish, checks that
 # the product was installed, removes it and the extraction folder.
 settle_package() {
-    local deadline
-    deadline=$(calc "$EPOCHREALTIME + 60" 3)
-    while package_opened; do
-        less "$EPOCHREALTIME" "$deadline" || fail "Windows Installer did not finish within 60 s"
-        sleep 0.05
-    done
+    wait_for 60 "Windows Installer did not finish within 60 s" package_closed
     [ -f "$INSTALLED" ] || fail "Windows Installer did not install the product"
     wine msiexec /x "$PRODUCT_CODE" /qn >/dev/null 2>&1 || fail "could not remove the product"
     [ ! -e "$INSTALLED" ] || fail "the product is still installed after its removal"

@@ -27,9 +27,7 @@ bool CreateExtractionFolder(String& message, int& status) {
     if (ExtractLocation.IsEmpty())
         return FailCreation(ExtractionStatusEmptyLocation, EmptyExtractPathMessage, message,
                             status);
-    size_t length = ExtractLocation.GetLength();
-    if (ExtractLocation[length - 1] == '\\')
-        ExtractLocation = ExtractLocation.Left(length - 1);
+    ExtractLocation.RemoveTrailing('\\');
 
     ExtractFolder = ExtractLocation;
     ExtractFolder += '\\';

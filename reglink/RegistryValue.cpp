@@ -1,5 +1,7 @@
 #include "reglink/RegistryValue.h"
 
+#include "base/LittleEndian.h"
+
 #include <string.h>
 
 RegistryValue::~RegistryValue() {}
@@ -38,7 +40,7 @@ static size_t TextLength(const unsigned char* bytes, size_t size) {
 }
 
 RegistryStringValue::RegistryStringValue(const unsigned char* bytes, size_t size)
-    : RegistryValue(kRegSz), m_strText((const char*)bytes, TextLength(bytes, size)) {}
+    : RegistryStringValue(kRegSz, bytes, size) {}
 
 RegistryStringValue::RegistryStringValue(uint32_t valueType, const unsigned char* bytes,
                                          size_t size)
@@ -107,8 +109,7 @@ RegistryValue* RegistryBinaryValue::Clone() const {
 RegistryDwordValue::RegistryDwordValue(const unsigned char* bytes, size_t size)
     : RegistryValue(kRegDword), m_nNumber(0) {
     if (size >= 4)
-        m_nNumber = (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 |
-                    (uint32_t)bytes[3] << 24;
+        m_nNumber = (uint32_t)ReadLittle32(bytes);
 }
 
 const unsigned char* RegistryDwordValue::Data() const {

@@ -61,6 +61,16 @@ void HyperlinkControl::CreateLinkFont() {
     m_hLinkFont = font;
 }
 
+// The one tool of the tooltip: the control, showing the link target.
+TOOLINFOA HyperlinkControl::LinkTool() const {
+    TOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE; // the size every comctl32 version accepts
+    tool.hwnd = m_hWnd;
+    tool.uId = kToolId;
+    tool.lpszText = (LPSTR)m_strURL.c_str();
+    return tool;
+}
+
 void HyperlinkControl::CreateToolTip() {
     EnsureCommonControls();
     m_hToolTip =
@@ -68,12 +78,8 @@ void HyperlinkControl::CreateToolTip() {
                         CW_USEDEFAULT, m_hWnd, NULL, GetModuleHandleA(NULL), NULL);
     if (!m_hToolTip)
         return;
-    TOOLINFOA tool = {};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE; // the size every comctl32 version accepts
-    tool.hwnd = m_hWnd;
-    tool.uId = kToolId;
+    TOOLINFOA tool = LinkTool();
     GetClientRect(m_hWnd, &tool.rect);
-    tool.lpszText = (LPSTR)m_strURL.c_str();
     SendMessageA(m_hToolTip, TTM_ADDTOOLA, 0, (LPARAM)&tool);
 }
 
@@ -139,11 +145,7 @@ void HyperlinkControl::SetURL(const char* link) {
         return;
     FitToText();
     if (m_hToolTip) {
-        TOOLINFOA tool = {};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;
-        tool.hwnd = m_hWnd;
-        tool.uId = kToolId;
-        tool.lpszText = (LPSTR)m_strURL.c_str();
+        TOOLINFOA tool = LinkTool();
         SendMessageA(m_hToolTip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&tool);
     }
 }

@@ -4,6 +4,8 @@
 #include "base/String.h"
 #include "win/Control.h"
 
+#include <commctrl.h>
+
 // A static control that behaves as a link in a web page: underlined, coloured
 // by state, a hand cursor and a tooltip with its target, and a click opens the
 // target through the shell. A target of the form "reg://ROOT\key\value" is
@@ -48,6 +50,7 @@ private:
     void LoadHandCursor();
     void CreateLinkFont();
     void CreateToolTip();
+    TOOLINFOA LinkTool() const;
     void RedrawNow();
     void EndHover();
     void OnMouseMove(LPARAM point);

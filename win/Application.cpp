@@ -21,6 +21,12 @@ HINSTANCE Application::ResourceInstance() {
     return s_pCurrent && s_pCurrent->m_hInstance ? s_pCurrent->m_hInstance : GetModuleHandleA(NULL);
 }
 
+String Application::ResourceString(UINT id) {
+    char text[1024];
+    int length = LoadStringA(ResourceInstance(), id, text, sizeof text);
+    return String(text, length > 0 ? (size_t)length : 0);
+}
+
 int Application::Run(HINSTANCE instance) {
     m_hInstance = instance;
     // The name: string 0xE000 where the string table has one, else the

@@ -26,6 +26,8 @@ public:
     // Where dialogs, bitmaps and strings are loaded from: the application's
     // module, or the program's own where no application runs (the tests).
     static HINSTANCE ResourceInstance();
+    // String `id` of the string table; empty when there is none.
+    static String ResourceString(UINT id);
     // The executable's file name without folder and extension.
     const char* Name() const { return m_strName.c_str(); }
 

@@ -87,12 +87,15 @@ INT_PTR CALLBACK Dialog::StaticDialogProc(HWND window, UINT message, WPARAM wPar
     return answer;
 }
 
+static bool IsColourMessage(UINT message) {
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
 // Messages whose answer a dialog procedure returns itself rather than
 // through DWLP_MSGRESULT.
 static bool AnswersDirectly(UINT message) {
-    return (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
-           message == WM_INITDIALOG || message == WM_QUERYDRAGICON || message == WM_COMPAREITEM ||
-           message == WM_VKEYTOITEM || message == WM_CHARTOITEM;
+    return IsColourMessage(message) || message == WM_INITDIALOG || message == WM_QUERYDRAGICON ||
+           message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM;
 }
 
 INT_PTR Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -101,9 +104,7 @@ INT_PTR Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
     // Reflection: a taken-over control answers its own notifications first.
     Control* child = NULL;
-    if (message == WM_COMMAND)
-        child = Control::FromHandle((HWND)lParam);
-    else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+    if (message == WM_COMMAND || IsColourMessage(message))
         child = Control::FromHandle((HWND)lParam);
     else if (message == WM_DRAWITEM)
         child = Control::FromHandle(((const DRAWITEMSTRUCT*)lParam)->hwndItem);
@@ -112,7 +113,7 @@ INT_PTR Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         if (message == WM_DRAWITEM && child->OnDrawItem(*(const DRAWITEMSTRUCT*)lParam))
             return TRUE;
-        if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        if (IsColourMessage(message)) {
             HBRUSH brush = child->OnReflectedCtlColor((HDC)wParam, message);
             if (brush)
                 return (INT_PTR)brush;

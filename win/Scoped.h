@@ -6,30 +6,6 @@
 
 #include <windows.h>
 
-// A kernel object handle (file, token, event, process); invalid values are
-// both NULL and INVALID_HANDLE_VALUE.
-class ScopedHandle {
-public:
-    explicit ScopedHandle(HANDLE handle = NULL) : m_hHandle(handle) {}
-    ~ScopedHandle() { Reset(NULL); }
-    HANDLE Get() const { return m_hHandle; }
-    bool IsValid() const { return m_hHandle != NULL && m_hHandle != INVALID_HANDLE_VALUE; }
-    HANDLE* Receive() {
-        Reset(NULL);
-        return &m_hHandle;
-    }
-    void Reset(HANDLE handle) {
-        if (IsValid())
-            CloseHandle(m_hHandle);
-        m_hHandle = handle;
-    }
-
-private:
-    ScopedHandle(const ScopedHandle&);
-    ScopedHandle& operator=(const ScopedHandle&);
-    HANDLE m_hHandle;
-};
-
 // A FindFirstFileA search.
 class ScopedFind {
 public:

@@ -2,6 +2,7 @@
 #include "archive/PayloadArchive.h"
 #include "tests/native/TestSupport.h"
 #include "tools/setuppack/EntryWriter.h"
+#include "tools/setuppack/FileNames.h"
 #include "tools/setuppack/Packer.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "tools/setuppack/Progress.h"
 
 #include "tools/setuppack/EntryWriter.h"
+#include "tools/setuppack/FileNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,23 +42,12 @@ const char* ReadFault(int result) {
     }
 }
 
-std::string FoldCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* stream) const { std::fclose(stream); }
-};
-
 } // namespace
 
 bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& fault,
                  bool showProgress) {
     listing = ArchiveListing();
-    std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+    FilePtr stream(std::fopen(path.c_str(), "rb"));
     if (!stream) {
         fault = "cannot be opened";
         return false;
@@ -108,7 +98,7 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
                 fault = where + ": file name \"" + name.c_str() + "\" refused by the launcher";
                 return false;
             }
-            auto earlier = names.emplace(FoldCase(file), file);
+            auto earlier = names.emplace(LowerAscii(file), file);
             if (!earlier.second) {
                 fault = where + ": \"" + file + "\" again; it would overwrite \"" +
                         earlier.first->second + "\"";
@@ -146,7 +136,7 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
 }
 
 int64_t FindEntrySignature(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+    FilePtr stream(std::fopen(path.c_str(), "rb"));
     if (!stream)
         return -1;
     const std::string signature = PlainEntrySignature();

@@ -3,6 +3,7 @@
 #include "archive/PayloadArchive.h"
 #include "tools/setuppack/ArchiveScan.h"
 #include "tools/setuppack/ChunkCompressor.h"
+#include "tools/setuppack/FileNames.h"
 #include "tools/setuppack/Packer.h"
 
 #include <cstdio>
@@ -182,10 +183,7 @@ int List(Arguments& arguments, std::ostream& out, std::ostream& err, bool termin
     bool hasMsi = false;
     for (const ListedFile& file : listing.files) {
         total += file.size;
-        std::string name = file.name;
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        hasMsi = hasMsi || (name.size() > 4 && name.compare(name.size() - 4, 4, ".msi") == 0);
+        hasMsi = hasMsi || IsPackageName(file.name);
     }
     out << (verify ? "ok: " : "") << listing.files.size() << " files, " << total << " bytes, "
         << listing.entries << " entries\n";

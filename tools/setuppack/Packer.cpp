@@ -6,6 +6,7 @@
 #include "tools/setuppack/AtomicFile.h"
 #include "tools/setuppack/ChunkCompressor.h"
 #include "tools/setuppack/EntryWriter.h"
+#include "tools/setuppack/FileNames.h"
 #include "tools/setuppack/ParallelFor.h"
 #include "tools/setuppack/Progress.h"
 
@@ -24,37 +25,11 @@ namespace {
 // Chunk indexes are 16 bits wide, so a file holds at most 65,536 chunks.
 const uint64_t kMaxFileSize = uint64_t(kChunkSize) * 65536;
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string Extension(const std::string& name) {
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : LowerAscii(name.substr(dot + 1));
-}
-
 std::string SystemError() {
     return std::strerror(errno);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* stream) const { std::fclose(stream); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 } // namespace
-
-std::string BaseName(const std::string& path) {
-#ifdef _WIN32
-    size_t separator = path.find_last_of("\\/");
-#else
-    size_t separator = path.rfind('/');
-#endif
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
 
 bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
                     std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
@@ -129,7 +104,7 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
                                           "in the system's ANSI code page");
                 break;
             }
-        if (extension == "msi") {
+        if (IsPackageName(file.name)) {
             if (msiCount++) {
                 error = path + ": a second .msi package (" + firstMsi +
                         " is the first); the launcher opens only one";

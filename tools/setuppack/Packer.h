@@ -37,7 +37,4 @@ bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string&
 // whole or not at all; nothing is written when any check fails.
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, std::string& error);
 
-// The base name of a path: what follows its last separator.
-std::string BaseName(const std::string& path);
-
 #endif
