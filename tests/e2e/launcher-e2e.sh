@@ -154,7 +154,7 @@ start_session() {
         wineboot -i >/dev/null 2>&1
     fi
     # A session left by an earlier test may belong to another display.
-    timeout 30 wineserver -w || true
+    timeout 30 wineserver -w || { wineserver -k; wineserver -w; }
     start_display
     trap cleanup EXIT
     trap 'exit 143' TERM INT

@@ -19,6 +19,9 @@ fi
 status=0
 if [ -n "${DISPLAY:-}" ]; then
     wine "$@" || status=$?
+    # Whatever the suite started and left running ends with it, so the next
+    # suite or scenario begins with a session of its own.
+    wineserver -k 2>/dev/null || true
 else
     # The prefix's processes must not outlive this display: the next run
     # would find them tied to a display that is gone.
