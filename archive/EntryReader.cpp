@@ -75,29 +75,82 @@ static void ZlibFree(voidpf, voidpf address) {
     free(address);
 }
 
-// zlib's uncompress() with the process's own allocator, which uncompress()
-// gives no way to set; success and the produced length are exactly
-// uncompress()'s, including its one-byte stand-in for a zero capacity.
+static unsigned long ReadBig32(const unsigned char* p) {
+    return ((unsigned long)p[0] << 24) | ((unsigned long)p[1] << 16) | ((unsigned long)p[2] << 8) |
+           (unsigned long)p[3];
+}
+
+// Where the decoded bytes go, and how many more fit.
+struct OutputSpan {
+    Bytef* next;
+    uLong left;
+};
+
+// The whole stream is handed over at the start; asking for more means it
+// ended too soon.
+static unsigned NoMoreInput(void*, z_const unsigned char**) {
+    return 0;
+}
+
+static int TakeOutput(void* context, unsigned char* bytes, unsigned length) {
+    OutputSpan* span = (OutputSpan*)context;
+    if (length > span->left)
+        return 1;
+    memcpy(span->next, bytes, length);
+    span->next += length;
+    span->left -= length;
+    return 0;
+}
+
+// The two-byte zlib header: deflate, a window zlib can hold, a valid check,
+// and no preset dictionary (which a chunk cannot supply).
+static bool UsableZlibHeader(const Bytef* source) {
+    unsigned method = source[0] & 0x0F;
+    unsigned windowBits = (source[0] >> 4) + 8;
+    bool presetDictionary = (source[1] & 0x20) != 0;
+    return ((source[0] << 8) | source[1]) % 31 == 0 && method == Z_DEFLATED &&
+           windowBits <= MAX_WBITS && !presetDictionary;
+}
+
+// Decodes one zlib stream held whole in memory, with exactly uncompress()'s
+// outcome: Z_OK and the produced length, including its one-byte stand-in for
+// a zero capacity; anything else is a failure. It uses inflateBack() on the
+// raw deflate data and checks the header and the Adler-32 here: that takes
+// far less of zlib into the launcher than inflate(), whose resumable state
+// machine a buffer in memory does not need, and it allocates with the
+// process's own allocator, which uncompress() gives no way to set.
 static int Uncompress(Bytef* dest, uLong capacity, const Bytef* source, uLong sourceLength,
                       uLong* produced) {
+    const unsigned kHeaderSize = 2, kCheckSize = 4;
+    if (sourceLength < kHeaderSize || !UsableZlibHeader(source))
+        return Z_DATA_ERROR;
+
     Byte spare[1];
+    OutputSpan span = {capacity ? dest : spare, capacity ? capacity : 1};
+    Bytef* start = span.next;
+    ByteArray window;
+    window.SetSize(1u << MAX_WBITS);
     z_stream stream;
     memset(&stream, 0, sizeof(stream));
     stream.zalloc = ZlibAlloc;
     stream.zfree = ZlibFree;
-    stream.next_in = (Bytef*)source;
-    stream.avail_in = (uInt)sourceLength;
-    int err = inflateInit(&stream);
+    int err = inflateBackInit(&stream, MAX_WBITS, window.Data());
     if (err != Z_OK)
         return err;
-    stream.next_out = capacity ? dest : spare;
-    stream.avail_out = capacity ? (uInt)capacity : 1;
-    do {
-        err = inflate(&stream, Z_NO_FLUSH);
-    } while (err == Z_OK);
-    *produced = capacity ? stream.total_out : 0;
-    inflateEnd(&stream);
-    return err == Z_STREAM_END ? Z_OK : (err == Z_NEED_DICT ? Z_DATA_ERROR : err);
+    stream.next_in = (Bytef*)source + kHeaderSize;
+    stream.avail_in = (uInt)(sourceLength - kHeaderSize);
+    err = inflateBack(&stream, NoMoreInput, 0, TakeOutput, &span);
+    inflateBackEnd(&stream);
+    if (err != Z_STREAM_END)
+        return err == Z_BUF_ERROR ? Z_BUF_ERROR : Z_DATA_ERROR;
+
+    uLong length = (uLong)(span.next - start);
+    const Bytef* check = stream.next_in;
+    if (stream.avail_in < kCheckSize ||
+        ReadBig32(check) != adler32(adler32(0, Z_NULL, 0), start, (uInt)length))
+        return Z_DATA_ERROR;
+    *produced = capacity ? length : 0;
+    return Z_OK;
 }
 
 int InflateBlock(const unsigned char* block, size_t blockLength, ByteArray& data) {

@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the archive reader as an appended archive, twice:
 // entry by entry from memory, and through a whole extraction into a scratch
-// folder, which must never create anything outside that folder.
+// folder, which must never create anything outside that folder. The same
+// bytes, taken as one compressed block, must get from the block decoder
+// exactly what zlib's uncompress() makes of them.
 
 #include "archive/EntryHeader.h"
 #include "archive/EntryReader.h"
 #include "archive/EntrySignature.h"
 #include "archive/PayloadArchive.h"
 #include "base/ByteArray.h"
+#include "base/LittleEndian.h"
 
 #include <dirent.h>
 #include <stdint.h>
@@ -16,6 +19,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -35,6 +39,20 @@ void ReadEntries(const uint8_t* data, size_t size) {
             __builtin_trap();
     }
     fclose(stream);
+}
+
+void CompareWithUncompress(const uint8_t* block, size_t size) {
+    if (size <= kBlockPrefixSize || ReadLittle32(block) > kChunkSize)
+        return;
+    ByteArray data;
+    bool decoded = InflateBlock(block, size, data) == kInflateDone;
+    static Bytef reference[kChunkSize];
+    uLongf length = ReadLittle32(block);
+    bool expected = uncompress(reference, &length, block + kBlockPrefixSize,
+                               (uLong)(size - kBlockPrefixSize)) == Z_OK;
+    if (decoded != expected ||
+        (decoded && (data.Size() != length || memcmp(data.Data(), reference, length) != 0)))
+        __builtin_trap();
 }
 
 // Removes every file in `folder` but `keep`; returns how many there were.
@@ -96,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     ReadEntries(data, size);
+    CompareWithUncompress(data, size);
     Extract(data, size);
     return 0;
 }

@@ -1,13 +1,14 @@
 #include "archive/EntryHeader.h"
 #include "archive/EntryReader.h"
 #include "archive/EntrySignature.h"
-#include "archive/SmallCrc32.h"
 #include "tests/native/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -169,17 +170,93 @@ TEST_F(EntryReaderTest, NameEndsWithItsHeader) {
 
 } // namespace
 
-TEST(SmallCrc32, MatchesZlib) {
-    EXPECT_EQ(SmallCrc32(0, nullptr, 0), crc32(0, nullptr, 0));
-    const Bytes text = ToBytes("123456789");
-    EXPECT_EQ(SmallCrc32(0, text.data(), text.size()), 0xCBF43926UL);
-    for (size_t size : {0u, 1u, 7u, 4096u, 70000u}) {
-        Bytes data = RandomBytes(size, static_cast<uint32_t>(size) + 1);
-        unsigned long expected = crc32(0, data.data(), static_cast<uInt>(data.size()));
-        EXPECT_EQ(SmallCrc32(0, data.data(), data.size()), expected) << size;
-        // Running on from a previous value, as gzip streams do chunk by chunk.
-        size_t half = size / 2;
-        unsigned long first = SmallCrc32(0, data.data(), half);
-        EXPECT_EQ(SmallCrc32(first, data.data() + half, size - half), expected) << size;
+namespace {
+
+// A zlib (windowBits 8..15), gzip (+16) or raw (negative) deflate stream.
+Bytes Deflate(const Bytes& data, int level, int windowBits, const std::string& dictionary = "") {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    if (!dictionary.empty())
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
+                             static_cast<uInt>(dictionary.size()));
+    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// `stream` with its first header byte replaced and the second made to pass
+// the header check again.
+Bytes WithHeader(Bytes stream, unsigned char first) {
+    stream[0] = first;
+    stream[1] = static_cast<unsigned char>((31 - (first << 8) % 31) % 31);
+    return stream;
+}
+
+} // namespace
+
+// zlib's uncompress() is the reference for every outcome of a block: which
+// streams are accepted, at which declared lengths, and what they yield.
+TEST(InflateBlock, AgreesWithUncompress) {
+    const Bytes text = TextBytes(40000, 3), random = RandomBytes(3000, 7);
+    const Bytes good = Deflate(text, 6, 15);
+    std::vector<std::pair<std::string, Bytes>> streams = {
+        {"level 6", good},
+        {"stored", Deflate(random, 0, 15)},
+        {"level 9 random", Deflate(random, 9, 15)},
+        {"empty", Deflate(Bytes(), 6, 15)},
+        {"one byte", Deflate(ToBytes("x"), 6, 15)},
+        {"512-byte window", Deflate(text, 6, 9)},
+        {"preset dictionary", Deflate(text, 6, 15, "dictionary")},
+        {"gzip", Deflate(text, 6, 31)},
+        {"raw deflate", Deflate(text, 6, -15)},
+        {"trailing bytes", Concat({good, ToBytes("tail")})},
+        {"method 9", WithHeader(good, 0x79)},
+        {"window too large", WithHeader(good, 0x88)},
+        {"header check", WithHeader(good, 0x78)},
+    };
+    streams.back().second[1] ^= 1;
+    // Cut short: in the header, in the data, before and inside the Adler-32.
+    for (size_t keep : {size_t(1), size_t(2), size_t(3), size_t(100), good.size() - 4,
+                        good.size() - 1})
+        streams.push_back({"first " + std::to_string(keep), Bytes(good.begin(), good.begin() + keep)});
+    for (size_t at : {2u, 3u, 50u, 0u}) { // 0: the last byte, inside the Adler-32
+        Bytes flipped = good;
+        flipped[at ? at : flipped.size() - 1] ^= 0x10;
+        streams.push_back({"flip " + std::to_string(at), flipped});
     }
+
+    int accepted = 0;
+    for (const auto& [what, stream] : streams) {
+        Bytes expanded(kChunkSize);
+        uLongf fullLength = kChunkSize;
+        uncompress(expanded.data(), &fullLength, stream.data(), static_cast<uLong>(stream.size()));
+        for (unsigned long declared : {0ul, 1ul, fullLength - 1, fullLength, fullLength + 100,
+                                       static_cast<unsigned long>(kChunkSize)}) {
+            if (declared > kChunkSize)
+                continue;
+            Bytes reference(declared ? declared : 1);
+            uLongf length = declared;
+            bool ok = uncompress(reference.data(), &length, stream.data(),
+                                 static_cast<uLong>(stream.size())) == Z_OK;
+            Bytes block(4);
+            WriteLittle32(block.data(), declared);
+            block = Concat({block, stream});
+            ByteArray data;
+            int result = InflateBlock(block.data(), block.size(), data);
+            SCOPED_TRACE(what + ", declared " + std::to_string(declared));
+            ASSERT_EQ(result == kInflateDone, ok) << result;
+            if (ok) {
+                ++accepted;
+                EXPECT_EQ(Bytes(data.Data(), data.Data() + data.Size()),
+                          Bytes(reference.begin(), reference.begin() + length));
+            }
+        }
+    }
+    EXPECT_GE(accepted, 20); // the table holds both outcomes, not only refusals
 }
