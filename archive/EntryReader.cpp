@@ -112,18 +112,18 @@ static bool UsableZlibHeader(const Bytef* source) {
            windowBits <= MAX_WBITS && !presetDictionary;
 }
 
-// Decodes one zlib stream held whole in memory, with exactly uncompress()'s
-// outcome: Z_OK and the produced length, including its one-byte stand-in for
-// a zero capacity; anything else is a failure. It uses inflateBack() on the
+// Decodes one zlib stream held whole in memory. It succeeds exactly where
+// uncompress() returns Z_OK, with the same produced length, including
+// uncompress()'s one-byte stand-in for a zero capacity. It uses inflateBack() on the
 // raw deflate data and checks the header and the Adler-32 here: that takes
 // far less of zlib into the launcher than inflate(), whose resumable state
 // machine a buffer in memory does not need, and it allocates with the
 // process's own allocator, which uncompress() gives no way to set.
-static int Uncompress(Bytef* dest, uLong capacity, const Bytef* source, uLong sourceLength,
-                      uLong* produced) {
+static bool InflateWhole(Bytef* dest, uLong capacity, const Bytef* source, uLong sourceLength,
+                         uLong* produced) {
     const unsigned kHeaderSize = 2, kCheckSize = 4;
     if (sourceLength < kHeaderSize || !UsableZlibHeader(source))
-        return Z_DATA_ERROR;
+        return false;
 
     Byte spare[1];
     OutputSpan span = {capacity ? dest : spare, capacity ? capacity : 1};
@@ -134,23 +134,22 @@ static int Uncompress(Bytef* dest, uLong capacity, const Bytef* source, uLong so
     memset(&stream, 0, sizeof(stream));
     stream.zalloc = ZlibAlloc;
     stream.zfree = ZlibFree;
-    int err = inflateBackInit(&stream, MAX_WBITS, window.Data());
-    if (err != Z_OK)
-        return err;
+    if (inflateBackInit(&stream, MAX_WBITS, window.Data()) != Z_OK)
+        return false;
     stream.next_in = (Bytef*)source + kHeaderSize;
     stream.avail_in = (uInt)(sourceLength - kHeaderSize);
-    err = inflateBack(&stream, NoMoreInput, 0, TakeOutput, &span);
+    int err = inflateBack(&stream, NoMoreInput, 0, TakeOutput, &span);
     inflateBackEnd(&stream);
     if (err != Z_STREAM_END)
-        return err == Z_BUF_ERROR ? Z_BUF_ERROR : Z_DATA_ERROR;
+        return false;
 
     uLong length = (uLong)(span.next - start);
     const Bytef* check = stream.next_in;
     if (stream.avail_in < kCheckSize ||
         ReadBig32(check) != adler32(adler32(0, Z_NULL, 0), start, (uInt)length))
-        return Z_DATA_ERROR;
+        return false;
     *produced = capacity ? length : 0;
-    return Z_OK;
+    return true;
 }
 
 int InflateBlock(const unsigned char* block, size_t blockLength, ByteArray& data) {
@@ -162,8 +161,8 @@ int InflateBlock(const unsigned char* block, size_t blockLength, ByteArray& data
         return kInflateFailed;
     data.SetSize(expected);
     uLong produced = 0;
-    if (Uncompress(data.Data(), expected, block + kBlockPrefixSize,
-                   (uLong)(blockLength - kBlockPrefixSize), &produced) != Z_OK)
+    if (!InflateWhole(data.Data(), expected, block + kBlockPrefixSize,
+                      (uLong)(blockLength - kBlockPrefixSize), &produced))
         return kInflateFailed;
     data.SetSize(produced);
     return kInflateDone;
