@@ -136,10 +136,8 @@ trap cleanup EXIT
 log "starting a virtual display and a Wine session in $WINEPREFIX"
 unset DISPLAY # a display of our own, whatever the caller has
 start_virtual_display
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    log "first start of a new Wine prefix: about 20 seconds"
-    wineboot -i >/dev/null 2>&1
-fi
+[ -f "$WINEPREFIX/system.reg" ] || log "first start of a new Wine prefix: about 20 seconds"
+bash scripts/wine-prefix.sh
 # One session for every measurement: a new one would begin with Wine's
 # simulated restart (wineboot), and its cost would land in the first run.
 wineserver -p

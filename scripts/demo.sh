@@ -32,10 +32,8 @@ echo "== packing"
 
 echo "== running setup.exe under Wine"
 export WINEPREFIX=$root/build/wineprefix WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "(first start of a new Wine prefix: about 20 seconds)"
-    wineboot -i >/dev/null 2>&1
-fi
+[ -f "$WINEPREFIX/system.reg" ] || echo "(first start of a new Wine prefix: about 20 seconds)"
+bash scripts/wine-prefix.sh
 installed="$WINEPREFIX/drive_c/Program Files (x86)/Halcyra Sample/readme.txt"
 # A clean start: no earlier install of the sample, no session running.
 wine msiexec /x "$(winepath -w "$demo/payload/HalcyraSample.msi")" /qn >/dev/null 2>&1 || true

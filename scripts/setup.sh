@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs: the native and the
 # MinGW-w64 toolchains, zlib and libdeflate for both, GoogleTest, clang for
-# the fuzzer, Wine (32-bit), Xvfb and friends for the end-to-end tests, wixl
-# for real .msi packages and pigz for the benchmark.
+# the fuzzer, Wine (32-bit) and the fonts it draws Arial with, Xvfb and
+# friends for the end-to-end tests, wixl for real .msi packages and pigz for
+# the benchmark.
 # Idempotent, and silent when everything is already there.
 set -euo pipefail
 
@@ -13,7 +14,7 @@ packages=(
     g++-mingw-w64-i686 libz-mingw-w64-dev
     wine wine32:i386 wine64
     xvfb xauth xdotool imagemagick
-    wixl pigz time python3
+    wixl pigz time python3 fonts-liberation
 )
 
 missing=()

@@ -17,6 +17,7 @@
 # shellcheck disable=SC2086
 set -euo pipefail
 fixtures=$(realpath "$1") scenario=$2
+scripts=$(realpath "$(dirname "$0")/../../scripts")
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 export WINEPREFIX WINEDEBUG=-all
 work=$fixtures/../e2e-work/$scenario
@@ -149,10 +150,7 @@ cleanup() {
 }
 
 start_session() {
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        mkdir -p "$WINEPREFIX"
-        wineboot -i >/dev/null 2>&1
-    fi
+    bash "$scripts/wine-prefix.sh"
     # A session left by an earlier test may belong to another display.
     timeout 30 wineserver -w || { wineserver -k; wineserver -w; }
     start_display

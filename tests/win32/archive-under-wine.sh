@@ -7,10 +7,7 @@ set -euo pipefail
 setuppack=$1 mingw=$2 work=$3
 
 export WINEPREFIX=${WINEPREFIX:-$work/wineprefix} WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-fi
+bash "$(dirname "$0")/../../scripts/wine-prefix.sh"
 
 dir=$(mktemp -d "$work/archive-under-wine.XXXXXX")
 trap 'rm -rf "$dir"' EXIT

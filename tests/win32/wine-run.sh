@@ -8,10 +8,7 @@ set -euo pipefail
 prefix=$(realpath -m "$1") version=$2
 shift 2
 export WINEPREFIX=$prefix WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-fi
+bash "$(dirname "$0")/../../scripts/wine-prefix.sh"
 if [ "$version" != - ]; then
     wine reg add 'HKCU\Software\Wine' /v Version /d "$version" /f >/dev/null 2>&1
     trap 'wine reg delete "HKCU\\Software\\Wine" /v Version /f >/dev/null 2>&1 || true' EXIT
