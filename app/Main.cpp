@@ -12,9 +12,9 @@
 extern "C" void __main(); // runs the static constructors (MinGW's run-time library)
 
 // The static destructors, registered as the constructors run. The import
-// library offers msvcrt.dll's atexit only as data, which would need the
-// pseudo-relocations the start-up code left out would apply; the link
-// refuses any such reference.
+// library offers msvcrt.dll's atexit only as data: a call to it would need a
+// pseudo-relocation, which only the left-out start-up code applies (the link
+// refuses any such reference).
 static void (*s_exitFunctions[32])(void);
 static unsigned s_exitCount;
 

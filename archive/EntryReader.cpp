@@ -114,11 +114,11 @@ static bool UsableZlibHeader(const Bytef* source) {
 
 // Decodes one zlib stream held whole in memory. It succeeds exactly where
 // uncompress() returns Z_OK, with the same produced length, including
-// uncompress()'s one-byte stand-in for a zero capacity. It uses inflateBack() on the
-// raw deflate data and checks the header and the Adler-32 here: that takes
-// far less of zlib into the launcher than inflate(), whose resumable state
-// machine a buffer in memory does not need, and it allocates with the
-// process's own allocator, which uncompress() gives no way to set.
+// uncompress()'s one-byte stand-in for a zero capacity. It runs inflateBack()
+// over the raw deflate data and checks the header and the Adler-32 itself:
+// that takes far less of zlib into the launcher than inflate(), whose
+// resumable state machine a buffer in memory does not need, and it allocates
+// with the process's own allocator, which uncompress() gives no way to set.
 static bool InflateWhole(Bytef* dest, uLong capacity, const Bytef* source, uLong sourceLength,
                          uLong* produced) {
     const unsigned kHeaderSize = 2, kCheckSize = 4;
@@ -144,9 +144,8 @@ static bool InflateWhole(Bytef* dest, uLong capacity, const Bytef* source, uLong
         return false;
 
     uLong length = (uLong)(span.next - start);
-    const Bytef* check = stream.next_in;
     if (stream.avail_in < kCheckSize ||
-        ReadBig32(check) != adler32(adler32(0, Z_NULL, 0), start, (uInt)length))
+        ReadBig32(stream.next_in) != adler32(adler32(0, Z_NULL, 0), start, (uInt)length))
         return false;
     *produced = capacity ? length : 0;
     return true;

@@ -205,6 +205,8 @@ Bytes WithHeader(Bytes stream, unsigned char first) {
 TEST(InflateBlock, AgreesWithUncompress) {
     const Bytes text = TextBytes(40000, 3), random = RandomBytes(3000, 7);
     const Bytes good = Deflate(text, 6, 15);
+    Bytes badCheck = good;
+    badCheck[1] ^= 1;
     std::vector<std::pair<std::string, Bytes>> streams = {
         {"level 6", good},
         {"stored", Deflate(random, 0, 15)},
@@ -218,13 +220,13 @@ TEST(InflateBlock, AgreesWithUncompress) {
         {"trailing bytes", Concat({good, ToBytes("tail")})},
         {"method 9", WithHeader(good, 0x79)},
         {"window too large", WithHeader(good, 0x88)},
-        {"header check", WithHeader(good, 0x78)},
+        {"header check", badCheck},
     };
-    streams.back().second[1] ^= 1;
     // Cut short: in the header, in the data, before and inside the Adler-32.
-    for (size_t keep : {size_t(1), size_t(2), size_t(3), size_t(100), good.size() - 4,
-                        good.size() - 1})
-        streams.push_back({"first " + std::to_string(keep), Bytes(good.begin(), good.begin() + keep)});
+    for (size_t keep :
+         {size_t(1), size_t(2), size_t(3), size_t(100), good.size() - 4, good.size() - 1})
+        streams.push_back(
+            {"first " + std::to_string(keep), Bytes(good.begin(), good.begin() + keep)});
     for (size_t at : {2u, 3u, 50u, 0u}) { // 0: the last byte, inside the Adler-32
         Bytes flipped = good;
         flipped[at ? at : flipped.size() - 1] ^= 0x10;
