@@ -52,6 +52,28 @@ keep_min() {
     fi
 }
 since() { calc "$EPOCHREALTIME - $1" 4; } # seconds since an $EPOCHREALTIME
+best_of() { # the least of the times given
+    local best='' t
+    for t in "$@"; do keep_min best "$t"; done
+    echo "$best"
+}
+
+# measure_interleaved RUNS LAUNCHER_STEP FLOOR_STEP LAUNCHER_TIMES FLOOR_TIMES:
+# a warm-up of each step, then RUNS turns of both, so that outside load hits
+# both alike; each step's times ($ELAPSED) go to the array named for it.
+measure_interleaved() {
+    local runs=$1 launcher_step=$2 floor_step=$3 i
+    local -n launcher_times=$4 floor_times=$5
+    "$launcher_step"
+    "$floor_step"
+    launcher_times=() floor_times=()
+    for ((i = 0; i < runs; ++i)); do
+        "$launcher_step"
+        launcher_times+=("$ELAPSED")
+        "$floor_step"
+        floor_times+=("$ELAPSED")
+    done
+}
 
 # ---------------------------------------------------------------- build
 log "building the launcher in $BUILD_MINGW and setuppack in $BUILD_NATIVE"
@@ -230,17 +252,9 @@ floor_shown() {
 }
 
 log "start to dialog shown: a warm-up, then best of $WINDOW_RUNS, interleaved"
-launcher_shown
-floor_shown
-shown_launcher='' shown_floor='' shown_runs_launcher=() shown_runs_floor=()
-for ((i = 0; i < WINDOW_RUNS; ++i)); do
-    launcher_shown
-    keep_min shown_launcher "$ELAPSED"
-    shown_runs_launcher+=("$ELAPSED")
-    floor_shown
-    keep_min shown_floor "$ELAPSED"
-    shown_runs_floor+=("$ELAPSED")
-done
+measure_interleaved "$WINDOW_RUNS" launcher_shown floor_shown shown_runs_launcher shown_runs_floor
+shown_launcher=$(best_of "${shown_runs_launcher[@]}")
+shown_floor=$(best_of "${shown_runs_floor[@]}")
 
 # ------------------------------------------ Continue to package opened
 launcher_opens() {
@@ -265,17 +279,9 @@ floor_opens() {
 }
 
 log "Continue to package opened: a warm-up, then best of $OPEN_RUNS, interleaved"
-launcher_opens
-floor_opens
-open_launcher='' open_floor='' open_runs_launcher=() open_runs_floor=()
-for ((i = 0; i < OPEN_RUNS; ++i)); do
-    launcher_opens
-    keep_min open_launcher "$ELAPSED"
-    open_runs_launcher+=("$ELAPSED")
-    floor_opens
-    keep_min open_floor "$ELAPSED"
-    open_runs_floor+=("$ELAPSED")
-done
+measure_interleaved "$OPEN_RUNS" launcher_opens floor_opens open_runs_launcher open_runs_floor
+open_launcher=$(best_of "${open_runs_launcher[@]}")
+open_floor=$(best_of "${open_runs_floor[@]}")
 
 # The deletions the runs recorded name folders already gone; leave the
 # prefix's next session nothing to do.

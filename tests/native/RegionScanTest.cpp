@@ -39,6 +39,15 @@ Picture Filled(long width, long height, Rgb colour) {
     return Picture{width, height, std::vector<Rgb>(static_cast<size_t>(width * height), colour)};
 }
 
+// Grey with key-coloured even columns: (width + 1) / 2 key runs a row.
+Picture KeyStripes(long width, long height) {
+    Picture picture = Filled(width, height, kGrey);
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; x += 2)
+            picture.At(x, y) = kKey;
+    return picture;
+}
+
 struct Batch {
     unsigned count;
     size_t size;
@@ -154,10 +163,7 @@ TEST(RegionScan, RowsAreScannedFromTheTopOfThePicture) {
 
 // Batches of 3000 rectangles OR-ed together equal one batch holding them all.
 TEST(RegionScan, ManyRunsGoInBatchesOf3000) {
-    Picture stripes = Filled(101, 100, kGrey); // 51 key runs a row: 5100 in all
-    for (long y = 0; y < stripes.height; ++y)
-        for (long x = 0; x < stripes.width; x += 2)
-            stripes.At(x, y) = kKey;
+    Picture stripes = KeyStripes(101, 100); // 51 key runs a row: 5100 in all
     std::vector<Batch> batches = Scan(stripes, kGreen, false);
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0].count, 3000u);
@@ -166,10 +172,7 @@ TEST(RegionScan, ManyRunsGoInBatchesOf3000) {
     EXPECT_EQ(RegionMask(stripes, batches, false), Expected(stripes, kGreen));
     EXPECT_EQ(RegionMask(stripes, Scan(stripes, kGreen, true), true), Expected(stripes, kGreen));
 
-    Picture exact = Filled(5, 1000, kGrey); // 3 key runs a row: exactly 3000
-    for (long y = 0; y < exact.height; ++y)
-        for (long x = 0; x < exact.width; x += 2)
-            exact.At(x, y) = kKey;
+    Picture exact = KeyStripes(5, 1000); // 3 key runs a row: exactly 3000
     std::vector<Batch> exactBatches = Scan(exact, kGreen, false);
     ASSERT_EQ(exactBatches.size(), 2u);
     EXPECT_EQ(exactBatches[0].count, 3000u);
@@ -178,9 +181,7 @@ TEST(RegionScan, ManyRunsGoInBatchesOf3000) {
 }
 
 TEST(RegionScan, BlockGrowsByOneHundredRectangles) {
-    Picture stripes = Filled(201, 1, kGrey); // 101 runs
-    for (long x = 0; x < stripes.width; x += 2)
-        stripes.At(x, 0) = kKey;
+    Picture stripes = KeyStripes(201, 1); // 101 runs
     std::vector<Batch> batches = Scan(stripes, kGreen, false);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].count, 101u);

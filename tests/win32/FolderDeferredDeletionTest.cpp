@@ -26,15 +26,6 @@ private:
     PendingOperations m_saved;
 };
 
-// The NUL-terminated strings in `bytes`, empty ones included.
-std::vector<std::string> SplitTerminated(const std::string& bytes) {
-    std::vector<std::string> strings;
-    size_t start = 0;
-    for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
-        strings.push_back(bytes.substr(start, end - start));
-    return strings;
-}
-
 std::string WininitPath() {
     char folder[MAX_PATH];
     UINT length = GetWindowsDirectoryA(folder, MAX_PATH);

@@ -178,11 +178,16 @@ bool WritePendingOperations(const PendingOperations& value) {
     return true;
 }
 
-std::vector<std::string> SplitMultiString(const std::string& bytes) {
+std::vector<std::string> SplitTerminated(const std::string& bytes) {
     std::vector<std::string> strings;
     size_t start = 0;
     for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
         strings.push_back(bytes.substr(start, end - start));
+    return strings;
+}
+
+std::vector<std::string> SplitMultiString(const std::string& bytes) {
+    std::vector<std::string> strings = SplitTerminated(bytes);
     if (!strings.empty() && strings.back().empty())
         strings.pop_back();
     return strings;

@@ -57,6 +57,8 @@ struct PendingOperations {
 PendingOperations ReadPendingOperations();
 // False when the key cannot be written.
 bool WritePendingOperations(const PendingOperations& value);
+// The NUL-terminated strings in `bytes`, empty ones included.
+std::vector<std::string> SplitTerminated(const std::string& bytes);
 // The strings of a REG_MULTI_SZ, empty ones included, without the empty one
 // that ends the list.
 std::vector<std::string> SplitMultiString(const std::string& bytes);
