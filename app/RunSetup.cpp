@@ -6,6 +6,7 @@
 #include "checks/AdministratorCheck.h"
 #include "folders/DeferredDeletion.h"
 #include "folders/ExtractionFolder.h"
+#include "folders/FolderRemoval.h"
 #include "folders/MatchingPaths.h"
 
 #include <shellapi.h>
@@ -28,6 +29,11 @@ static const char kInstallerTooOldMessage[] =
 static const char kEmptyExtractPathMessage[] = "Empty extract path";
 static const char kExtractFailedMessage[] = "Unable to extract archive.  Please select a temporary "
                                             "folder location by clicking on button below.";
+static const char kArchiveDamagedMessage[] =
+    "The setup file is damaged or incomplete. Please download it again.";
+static const char kPathTooLongMessage[] =
+    "Could not create temporary folder: its path is too long for the files of this setup."
+    "\r\n\r\nPlease select a temporary folder location:";
 static const char kNoPackageMessage[] = "No MSI script installer file found. Please check that "
                                         "you have downloaded the correct package.";
 static const char kLaunchFailedFormat[] = "Could not launch MSI script installer file : %s";
@@ -60,6 +66,16 @@ static String InExtractFolder(const char* name) {
     pattern += '\\';
     pattern += name;
     return pattern;
+}
+
+// The installer still uses the files when the launcher ends: they go at the
+// next restart, the folder after everything in it.
+static void DeleteExtractFolderAtRestart() {
+    StringList paths;
+    ListMatchingPaths(InExtractFolder("*.*").c_str(), paths);
+    for (size_t i = 0; i < paths.GetCount(); ++i)
+        DeleteAtRestart(paths[i].c_str());
+    DeleteAtRestart(ExtractFolder.c_str());
 }
 
 bool LaunchFile(const char* path) {
@@ -100,21 +116,29 @@ int RunSetup(const SetupChecks& checks, String& message, SetupStatus& status) {
     if (!CreateExtractionFolder(message, status))
         return 0;
 
+    int extracted;
     {
         PayloadArchive archive(ProgramPath);
         if (!ExtractFolder.IsEmpty())
             archive.SetDestinationFolder(ExtractFolder);
-        if (archive.Extract() != PayloadArchive::kExtracted)
+        // Every later step (opening, scheduling, removing) takes paths of
+        // at most this length.
+        archive.SetPathLimit(MAX_PATH - 1);
+        extracted = archive.Extract();
+    }
+    if (extracted != PayloadArchive::kExtracted) {
+        // The extraction took back its files; the folder is this run's too.
+        if (!RemoveFolderTree(ExtractFolder.c_str()))
+            DeleteExtractFolderAtRestart();
+        if (extracted == PayloadArchive::kFolderOrWrite)
             return Fail(StatusExtractFailed, kExtractFailedMessage, message, status);
+        if (extracted == PayloadArchive::kPathTooLong)
+            return Fail(StatusCreateFolderFailed, kPathTooLongMessage, message, status);
+        return Fail(StatusArchiveDamaged, kArchiveDamagedMessage, message, status);
     }
 
-    // The installer still uses the files when the launcher ends: they go at
-    // the next restart, the folder after everything in it.
+    DeleteExtractFolderAtRestart();
     StringList paths;
-    ListMatchingPaths(InExtractFolder("*.*").c_str(), paths);
-    for (size_t i = 0; i < paths.GetCount(); ++i)
-        DeleteAtRestart(paths[i].c_str());
-    DeleteAtRestart(ExtractFolder.c_str());
 
     if (ListMatchingPaths(InExtractFolder(kSplashScreenName).c_str(), paths) > 0)
         LaunchFile(paths[0].c_str());

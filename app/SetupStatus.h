@@ -15,5 +15,7 @@ const SetupStatus StatusExtractFailed = 7;
 const SetupStatus StatusCreateFolderFailed = 8;
 const SetupStatus StatusAdminUnknown = 9;
 const SetupStatus StatusNotAdmin = 10;
+// The archive is damaged or cut short: no other folder helps, only a new download.
+const SetupStatus StatusArchiveDamaged = 11;
 
 #endif

@@ -1,5 +1,6 @@
 #include "archive/EntryReader.h"
 
+#include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntrySignature.h"
 #include "base/XCalloc.h"
@@ -8,32 +9,52 @@
 #include <string.h>
 #include <zlib.h>
 
-static bool FindSignature(FILE* stream) {
+// Every byte the scan passes goes to `seal` too, a buffer at a time.
+static bool FindSignature(FILE* stream, ArchiveSeal* seal) {
+    unsigned char passed[512];
+    size_t passedCount = 0;
     unsigned matched = 0;
+    bool found = false;
     while (!feof(stream)) {
         // A read error ends the archive just as the end of the file does.
         if (ferror(stream))
-            return false;
+            break;
         int c = fgetc(stream);
         if (c == EOF)
             continue;
+        if (seal) {
+            passed[passedCount++] = (unsigned char)c;
+            if (passedCount == sizeof passed) {
+                seal->Add(passed, passedCount);
+                passedCount = 0;
+            }
+        }
         if ((unsigned char)c == EntrySignature[matched]) {
-            if (++matched == kEntrySignatureSize)
-                return true;
+            if (++matched == kEntrySignatureSize) {
+                found = true;
+                break;
+            }
         } else {
             matched = ((unsigned char)c == EntrySignature[0]) ? 1 : 0;
         }
     }
-    return false;
+    if (seal) {
+        seal->Add(passed, passedCount);
+        if (found)
+            seal->SignatureAdded();
+    }
+    return found;
 }
 
-int ReadEntry(FILE* stream, unsigned char* header, ByteArray& data, ByteArray& block) {
+int ReadEntry(FILE* stream, unsigned char* header, ByteArray& data, ByteArray& block,
+              ArchiveSeal* seal) {
+    WriteLittle16(header + kFlagsOffset, 0);
     WriteLittle32(header + kDataLengthOffset, 0);
     header[kNameOffset] = 0;
 
     if (!stream)
         return kEntryNoStream;
-    if (feof(stream) || !FindSignature(stream))
+    if (feof(stream) || !FindSignature(stream, seal))
         return kEntryRead;
     memcpy(header, EntrySignature, kEntrySignatureSize);
 
@@ -49,6 +70,8 @@ int ReadEntry(FILE* stream, unsigned char* header, ByteArray& data, ByteArray& b
     // The name ends with the header, even when the archive left out its NUL:
     // bytes of an earlier, longer name must not run on into this one.
     header[headerLength] = 0;
+    if (seal)
+        seal->AddHeader(header);
 
     unsigned long dataLength = HeaderDataLength(header);
     bool compressed = (HeaderFlags(header) & kFlagCompressed) != 0;
@@ -61,6 +84,8 @@ int ReadEntry(FILE* stream, unsigned char* header, ByteArray& data, ByteArray& b
     target.SetSize(dataLength);
     if (fread(target.Data(), 1, dataLength, stream) != dataLength)
         return kEntryShortData;
+    if (seal)
+        seal->Add(target.Data(), dataLength);
 
     if (compressed && InflateBlock(block.Data(), block.Size(), data) != kInflateDone)
         return kEntryBadBlock;

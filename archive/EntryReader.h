@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdio.h>
 
+class ArchiveSeal;
+
 // Results of ReadEntry.
 const int kEntryRead = 0; // also: no further entry (dataLength 0, empty name)
 const int kEntryNoStream = -1;
@@ -23,8 +25,11 @@ const int kInflateFailed = -2;
 // per call, reads the header into `header` (kHeaderBufferSize bytes, zeroed by
 // the caller once) and the entry's bytes into `data`, expanding a compressed
 // block by way of `block`. The stream is left just after the entry's data.
+// Every byte read, the scanned ones too, also goes to `seal` when one is
+// given. On every return the header's flags are 0 unless an entry was read.
 // EntrySignature must have been decoded first.
-int ReadEntry(FILE* stream, unsigned char* header, ByteArray& data, ByteArray& block);
+int ReadEntry(FILE* stream, unsigned char* header, ByteArray& data, ByteArray& block,
+              ArchiveSeal* seal = 0);
 
 // Expands one compressed block (4-byte uncompressed length, then a zlib
 // stream) into `data`, cut to what the stream produced.

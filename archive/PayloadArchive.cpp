@@ -1,10 +1,12 @@
 #include "archive/PayloadArchive.h"
 
+#include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntryName.h"
 #include "archive/EntryReader.h"
 #include "archive/EntrySignature.h"
 #include "base/ByteArray.h"
+#include "base/StringList.h"
 
 #ifdef _WIN32
 #include <direct.h>
@@ -18,7 +20,8 @@ static const int kCurrentFolderSize = 260;
 static const int kCurrentFolderSize = 4096;
 #endif
 
-PayloadArchive::PayloadArchive(String archivePath) : m_strArchivePath(archivePath), m_pArchive(0) {
+PayloadArchive::PayloadArchive(String archivePath)
+    : m_strArchivePath(archivePath), m_nPathLimit(0), m_pArchive(0) {
     DecodeEntrySignature();
 }
 
@@ -77,46 +80,80 @@ static bool CloseOutput(FILE*& output) {
     return written;
 }
 
+// Whether `name` names a file that is there already: such a file is not this
+// run's to remove when the extraction fails.
+static bool FileExists(const char* name) {
+    FILE* probe = fopen(name, "rb");
+    if (probe)
+        fclose(probe);
+    return probe != 0;
+}
+
+bool PayloadArchive::FitsPathLimit(const String& filePart) const {
+    return m_nPathLimit == 0 || m_strDestinationFolder.IsEmpty() ||
+           m_strDestinationFolder.GetLength() + 1 + filePart.GetLength() <= m_nPathLimit;
+}
+
 int PayloadArchive::ExtractEntries() {
     ByteArray header;
     header.SetSize(kHeaderBufferSize);
+    const unsigned char* fields = header.Data();
     ByteArray data;
     ByteArray block;
+    ArchiveSeal seal;
+    StringList created;
     FILE* output = 0;
-    int result = kUnreadable;
+    int result;
 
-    if (ReadEntry(m_pArchive, header.Data(), data, block) != kEntryRead)
-        return kUnreadable;
+    // Every entry is checked against the seal and the chunk order before its
+    // bytes are written; the end of the archive proves the whole.
     for (;;) {
-        if (HeaderDataLength(header.Data()) == 0) {
-            result = kExtracted;
+        result = kUnreadable;
+        if (ReadEntry(m_pArchive, header.Data(), data, block, &seal) != kEntryRead)
+            break;
+        if (HeaderDataLength(fields) == 0) {
+            if (seal.CheckEnd(fields) == kSealSound)
+                result = kExtracted;
             break;
         }
-        if (HeaderChunkIndex(header.Data()) == 0) {
+        if (seal.CheckEntry(fields) != kSealSound)
+            break;
+        if (HeaderChunkIndex(fields) == 0) {
             if (!CloseOutput(output)) {
                 result = kFolderOrWrite;
                 break;
             }
-            String name(HeaderName(header.Data()));
-            if (name.IsEmpty())
-                break;
-            String filePart = SplitPath(name);
+            String filePart = SplitPath(String(HeaderName(fields)));
             if (!IsSafeFileName(filePart.c_str()))
                 break;
+            if (!FitsPathLimit(filePart)) {
+                result = kPathTooLong;
+                break;
+            }
+            bool existed = FileExists(filePart.c_str());
             output = fopen(filePart.c_str(), "wb");
+            // The name is sound, so the folder is what refuses it.
+            if (!output) {
+                result = kFolderOrWrite;
+                break;
+            }
+            if (!existed)
+                created.Add(filePart);
         }
-        if (!output || data.IsEmpty())
+        if (data.IsEmpty())
             break;
         if (fwrite(data.Data(), 1, data.Size(), output) != data.Size()) {
             result = kFolderOrWrite;
             break;
         }
-        if (ReadEntry(m_pArchive, header.Data(), data, block) != kEntryRead)
-            break;
     }
 
     if (!CloseOutput(output) && result == kExtracted)
         result = kFolderOrWrite;
+    // Nothing of a failed extraction stays behind to be taken for a whole one.
+    if (result != kExtracted)
+        for (size_t i = 0; i < created.GetCount(); ++i)
+            remove(created[i].c_str());
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/String.h"
 
+#include <stddef.h>
 #include <stdio.h>
 
 // Reads the archive appended to an executable and writes every file stored in
@@ -11,11 +12,16 @@
 class PayloadArchive {
 public:
     // Results of Extract and ExtractEntries. kUnreadable: the archive cannot
-    // be opened, or an entry cannot be read or turned into a file.
-    // kFolderOrWrite: the destination cannot be entered, or a write fell short.
+    // be opened, or it is damaged or cut short: an entry cannot be read or
+    // turned into a file, a chunk is out of order, or the seal of a sealed
+    // archive is missing or does not match. kFolderOrWrite: the destination
+    // cannot be entered, a file cannot be created in it, or a write fell
+    // short. kPathTooLong: a file's path would be longer than the limit set.
+    // After any failure the files this extraction created are removed again.
     static constexpr int kExtracted = 0;
     static constexpr int kUnreadable = -1;
     static constexpr int kFolderOrWrite = -2;
+    static constexpr int kPathTooLong = -3;
 
     // Results of OpenArchive.
     static constexpr int kOpened = 0;
@@ -27,6 +33,9 @@ public:
     ~PayloadArchive();
 
     void SetDestinationFolder(const String& folder) { m_strDestinationFolder = folder; }
+    // The longest path, destination folder + "\" + name, that a file may
+    // have; 0 (the default) sets none. Checked as each file is begun.
+    void SetPathLimit(size_t length) { m_nPathLimit = length; }
     int Extract();
     int OpenArchive(const char* mode);
     int ExtractEntries();
@@ -38,9 +47,11 @@ private:
     PayloadArchive(const PayloadArchive&);
     PayloadArchive& operator=(const PayloadArchive&);
     void CloseArchive();
+    bool FitsPathLimit(const String& filePart) const;
 
     String m_strArchivePath;
     String m_strDestinationFolder;
+    size_t m_nPathLimit;
     FILE* m_pArchive;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs: the native and the
-# MinGW-w64 toolchains, zlib and libdeflate for both, GoogleTest, clang for
-# the fuzzer, Wine (32-bit) and the fonts it draws Arial with, Xvfb and
+# MinGW-w64 toolchains, zlib and libdeflate for both, xxHash, GoogleTest,
+# clang for the fuzzer, Wine (32-bit) and the fonts it draws Arial with, Xvfb and
 # friends for the end-to-end tests, wixl for real .msi packages and pigz for
 # the benchmark.
 # Idempotent, and silent when everything is already there.
@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    zlib1g-dev libdeflate-dev libgtest-dev googletest
+    zlib1g-dev libdeflate-dev libxxhash-dev libgtest-dev googletest
     clang libclang-rt-dev
     g++-mingw-w64-i686 libz-mingw-w64-dev
     wine wine32:i386 wine64

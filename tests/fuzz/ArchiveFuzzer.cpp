@@ -1,9 +1,13 @@
 // Feeds arbitrary bytes to the archive reader as an appended archive, twice:
 // entry by entry from memory, and through a whole extraction into a scratch
-// folder, which must never create anything outside that folder. The same
-// bytes, taken as one compressed block, must get from the block decoder
-// exactly what zlib's uncompress() makes of them.
+// folder, which must never create anything outside that folder, and must
+// leave nothing in it when it fails. The extraction runs again on the same
+// bytes with a seal that matches them appended, so that mutations get past
+// the checksum to what lies behind it. The same bytes, taken as one
+// compressed block, must get from the block decoder exactly what zlib's
+// uncompress() makes of them.
 
+#include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntryReader.h"
 #include "archive/EntrySignature.h"
@@ -25,20 +29,46 @@ namespace {
 
 std::string g_scratch; // holds setup.exe and out/
 
-void ReadEntries(const uint8_t* data, size_t size) {
+// Reads the entries with a seal watching; returns how many had data, and
+// in `consumed` how far the reader got.
+unsigned long ReadEntries(const uint8_t* data, size_t size, size_t& consumed) {
+    consumed = 0;
     FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!stream)
-        return;
+        return 0;
     unsigned char header[kHeaderBufferSize] = {};
     ByteArray entryData, block;
-    for (int entries = 0; entries < 1000; ++entries) {
-        if (ReadEntry(stream, header, entryData, block) != kEntryRead ||
-            HeaderDataLength(header) == 0)
+    ArchiveSeal seal;
+    unsigned long entries = 0;
+    for (; entries < 1000; ++entries) {
+        if (ReadEntry(stream, header, entryData, block, &seal) != kEntryRead)
             break;
+        if (HeaderDataLength(header) == 0) {
+            seal.CheckEnd(header);
+            break;
+        }
         if (entryData.Size() > kChunkSize)
             __builtin_trap();
+        seal.CheckEntry(header);
     }
+    consumed = (size_t)ftell(stream);
     fclose(stream);
+    return entries;
+}
+
+// `data` followed by a seal record that matches it: the entries the reader
+// counted and every byte from the first signature on.
+std::string Resealed(const uint8_t* data, size_t size, unsigned long entries) {
+    std::string sealed((const char*)data, size);
+    size_t first = sealed.find(std::string((const char*)EntrySignature, kEntrySignatureSize));
+    if (first == std::string::npos)
+        return std::string();
+    ArchiveSeal seal;
+    seal.Add(data, size);
+    unsigned char record[kSealHeaderLength];
+    seal.WriteSealRecord(entries, size - first, record);
+    sealed.append((const char*)record, sizeof record);
+    return sealed;
 }
 
 void CompareWithUncompress(const uint8_t* block, size_t size) {
@@ -82,8 +112,10 @@ void Extract(const uint8_t* data, size_t size) {
     fclose(file);
     PayloadArchive reader(archive.c_str());
     reader.SetDestinationFolder((g_scratch + "/out").c_str());
-    reader.Extract();
-    EmptyFolder(g_scratch + "/out", "");
+    int result = reader.Extract();
+    // A failed extraction takes back everything it wrote.
+    if (EmptyFolder(g_scratch + "/out", "") != 0 && result != PayloadArchive::kExtracted)
+        __builtin_trap();
     // Only the archive may stand beside out/.
     if (EmptyFolder(g_scratch, "out") != 1)
         __builtin_trap();
@@ -113,8 +145,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    ReadEntries(data, size);
+    size_t consumed;
+    unsigned long entries = ReadEntries(data, size, consumed);
     CompareWithUncompress(data, size);
     Extract(data, size);
+    // Only where the reader took every byte does a seal after them make sense.
+    if (consumed == size) {
+        std::string sealed = Resealed(data, size, entries);
+        if (!sealed.empty())
+            Extract((const uint8_t*)sealed.data(), sealed.size());
+    }
     return 0;
 }

@@ -43,12 +43,12 @@ TEST_F(CliTest, ListShowsFilesChunksStorageAndTheStart) {
         << m_out;
     EXPECT_NE(m_out.find("        1000       1  stored            noise.bin\n"), std::string::npos)
         << m_out;
-    EXPECT_NE(m_out.find("2 files, 132075 bytes, 4 entries"), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("2 files, 132075 bytes, 4 entries, sealed"), std::string::npos) << m_out;
 }
 
 TEST_F(CliTest, VerifyNamesTheFirstFault) {
     ASSERT_EQ(Run({"verify", m_temp / "setup.exe"}), kExitOk) << m_err;
-    EXPECT_EQ(m_out, "ok: 2 files, 132075 bytes, 4 entries\n");
+    EXPECT_EQ(m_out, "ok: 2 files, 132075 bytes, 4 entries, sealed\n");
 
     Bytes setup = ReadFile(m_temp / "setup.exe");
     Bytes flipped = setup;
@@ -63,7 +63,7 @@ TEST_F(CliTest, VerifyNamesTheFirstFault) {
         const char* fault;
     } cases[] = {
         {"flipped byte", flipped, "entry 1 at offset 17: compressed block does not expand"},
-        {"cut short", cut, "entry 4 at offset"},
+        {"cut short", cut, "entry 5 at offset"},
         {"no archive", noArchive, "no archive found"},
         {"lost chunk", lost, "entry 2 at offset 35: chunk 2 of \"a.msi\" where chunk 1 belongs"},
     };

@@ -1,3 +1,4 @@
+#include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/PayloadArchive.h"
 #include "tests/native/TestSupport.h"
@@ -97,9 +98,10 @@ TEST_F(PackerTest, WritesTheEntryLayout) {
     struct {
         unsigned headerLength, flags, index;
         const char* name;
-    } expected[] = {{26 + 12, kFlagCompressed, 0, "product.msi"},
-                    {26, 0, 1, ""}, // 10 bytes: compression would not pay
-                    {26 + 10, 0, 0, "noise.bin"}};
+    } expected[] = {{26 + 12, kFlagSealed | kFlagCompressed, 0, "product.msi"},
+                    {26, kFlagSealed, 1, nullptr}, // 10 bytes: compression would not pay
+                    {26 + 10, kFlagSealed, 0, "noise.bin"},
+                    {kSealHeaderLength, kFlagSealed | kFlagSealRecord, 0, nullptr}};
     for (const auto& e : expected) {
         ASSERT_LT(at + kMinHeaderLength, out.size());
         ASSERT_EQ(std::string(out.begin() + at, out.begin() + at + 16), signature);
@@ -107,17 +109,24 @@ TEST_F(PackerTest, WritesTheEntryLayout) {
         EXPECT_EQ(HeaderLength(header), e.headerLength);
         EXPECT_EQ(HeaderFlags(header), e.flags);
         EXPECT_EQ(HeaderChunkIndex(header), e.index);
-        if (e.index == 0) {
+        if (e.name) {
             EXPECT_STREQ(reinterpret_cast<const char*>(header + kNameOffset), e.name);
         }
         const uint8_t* data = header + HeaderLength(header);
-        if (e.flags) {
+        if (e.flags & kFlagCompressed) {
             EXPECT_EQ(data[4], 0x78);
             EXPECT_EQ(data[5], 0x9C);
         }
         at += HeaderLength(header) + HeaderDataLength(header);
     }
     EXPECT_EQ(at, out.size());
+    // The seal: three entries, and the bytes from the first entry to the seal.
+    const uint8_t* seal = &out[out.size() - kSealHeaderLength];
+    EXPECT_EQ(HeaderDataLength(seal), 0u);
+    EXPECT_EQ(ReadLittle32(seal + kSealEntryCountOffset), 3u);
+    EXPECT_EQ(ReadLittle32(seal + kSealArchiveLengthOffset),
+              out.size() - kSealHeaderLength - expectedStart.size());
+    EXPECT_EQ(ReadLittle32(seal + kSealArchiveLengthOffset + 4), 0u);
 }
 
 TEST_F(PackerTest, OutputIsTheSameForAnyNumberOfJobs) {

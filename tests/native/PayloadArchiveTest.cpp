@@ -61,26 +61,73 @@ TEST_F(PayloadArchiveTest, SecondEntryOfTheSameNameRewritesTheFile) {
     EXPECT_EQ(ReadFile(Out() + "/a.msi"), ToBytes("second"));
 }
 
-TEST_F(PayloadArchiveTest, EntriesThatCannotBecomeFilesFailWithNothingUndone) {
+// A failed extraction takes back the files it created: nothing half-written
+// stays behind to be taken for a whole payload.
+TEST_F(PayloadArchiveTest, EntriesThatCannotBecomeFilesFailAndLeaveNothing) {
     struct {
         const char* what;
         Bytes archive;
-        std::vector<std::string> left;
     } cases[] = {
-        {"continuation first", StoredEntry(1, "", ToBytes("x")), {}},
-        {"name ending in a separator", StoredEntry(0, "folder\\", ToBytes("x")), {}},
-        {"empty name", RawEntry(27, 0, 1, 0, Concat({{0}, ToBytes("x")})), {}},
-        {"empty expansion", CompressedEntry(0, "a.msi", Bytes(), 0), {"a.msi"}},
+        {"continuation first", StoredEntry(1, "", ToBytes("x"))},
+        {"name ending in a separator", StoredEntry(0, "folder\\", ToBytes("x"))},
+        {"empty name", RawEntry(27, 0, 1, 0, Concat({{0}, ToBytes("x")}))},
+        {"empty expansion", CompressedEntry(0, "a.msi", Bytes(), 0)},
         {"damaged later entry",
-         Concat({StoredEntry(0, "a.msi", ToBytes("kept")), RawEntry(25, 0, 1, 1, {})}),
-         {"a.msi"}},
+         Concat({StoredEntry(0, "a.msi", ToBytes("written")), RawEntry(25, 0, 1, 1, {})})},
+        {"chunk skipped",
+         Concat({StoredEntry(0, "a.msi", ToBytes("1")), StoredEntry(2, "", ToBytes("3"))})},
+        {"chunk repeated",
+         Concat({StoredEntry(0, "a.msi", ToBytes("0")), StoredEntry(1, "", ToBytes("1")),
+                 StoredEntry(1, "", ToBytes("1"))})},
+        {"continuation of the previous file after a new one",
+         Concat({StoredEntry(0, "a.msi", ToBytes("a")), StoredEntry(1, "", ToBytes("a")),
+                 StoredEntry(0, "b.txt", ToBytes("b")), StoredEntry(2, "", ToBytes("a"))})},
     };
     for (auto& c : cases) {
         fs::remove_all(Out());
         EXPECT_EQ(ExtractArchive(c.archive), PayloadArchive::kUnreadable) << c.what;
-        EXPECT_EQ(ListFolder(Out()), c.left) << c.what;
+        EXPECT_TRUE(ListFolder(Out()).empty()) << c.what;
     }
-    EXPECT_EQ(ReadFile(Out() + "/a.msi"), ToBytes("kept"));
+}
+
+// Files that were there before are not this extraction's to take back.
+TEST_F(PayloadArchiveTest, FailureKeepsFilesThatWereThereBefore) {
+    fs::create_directories(Out());
+    WriteFile(Out() + "/mine.txt", ToBytes("mine"));
+    EXPECT_EQ(ExtractArchive(Concat({StoredEntry(0, "new.msi", ToBytes("n")),
+                                     StoredEntry(0, "mine.txt", ToBytes("theirs")),
+                                     StoredEntry(2, "", ToBytes("x"))})),
+              PayloadArchive::kUnreadable);
+    EXPECT_EQ(ListFolder(Out()), std::vector<std::string>{"mine.txt"});
+}
+
+// A file that cannot be created is the folder's fault, which another folder
+// may cure; what was written before it is taken back.
+TEST_F(PayloadArchiveTest, FileThatCannotBeCreatedIsAFolderFailure) {
+    fs::create_directories(Out() + "/b.txt");
+    EXPECT_EQ(ExtractArchive(Concat(
+                  {StoredEntry(0, "a.msi", ToBytes("a")), StoredEntry(0, "b.txt", ToBytes("b"))})),
+              PayloadArchive::kFolderOrWrite);
+    EXPECT_EQ(ListFolder(Out()), std::vector<std::string>{"b.txt"});
+}
+
+TEST_F(PayloadArchiveTest, PathLimitRefusesBeforeTheFileIsCreated) {
+    WriteFile(m_temp / "setup.exe", Concat({kStub, StoredEntry(0, "a.msi", ToBytes("a")),
+                                            StoredEntry(0, "longer.txt", ToBytes("b"))}));
+    fs::create_directories(Out());
+    std::string folder = Out();
+    for (size_t limit : {folder.size() + 1 + 10, folder.size() + 1 + 9, folder.size() + 1 + 4}) {
+        PayloadArchive reader(String((m_temp / "setup.exe").c_str()));
+        reader.SetDestinationFolder(String(folder.c_str()));
+        reader.SetPathLimit(limit);
+        bool fits = limit >= folder.size() + 1 + 10;
+        EXPECT_EQ(reader.Extract(),
+                  fits ? PayloadArchive::kExtracted : PayloadArchive::kPathTooLong)
+            << limit;
+        EXPECT_EQ(ListFolder(Out()).size(), fits ? 2u : 0u) << limit;
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+    }
 }
 
 // Names that could reach outside the destination are refused before any open.

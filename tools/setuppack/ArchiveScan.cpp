@@ -1,5 +1,6 @@
 #include "tools/setuppack/ArchiveScan.h"
 
+#include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntryName.h"
 #include "archive/EntryReader.h"
@@ -42,6 +43,27 @@ const char* ReadFault(int result) {
     }
 }
 
+const char* SealFault(int result) {
+    switch (result) {
+    case kSealChunkOutOfOrder:
+        return "a chunk out of order: lost, doubled, or with no file begun before it";
+    case kSealMarkMixed:
+        return "sealed and unsealed entries in one archive (a damaged flags field)";
+    case kSealMissing:
+        return "the archive is sealed but ends without its seal: the file is cut short";
+    case kSealRecordBad:
+        return "damaged seal record";
+    case kSealCountWrong:
+        return "the seal counts another number of entries: entries were lost or added";
+    case kSealLengthWrong:
+        return "the seal gives another archive length: bytes were lost or added";
+    case kSealChecksumWrong:
+        return "checksum mismatch: the file is damaged";
+    default:
+        return "the seal does not match";
+    }
+}
+
 } // namespace
 
 bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& fault,
@@ -63,10 +85,11 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
     header.SetSize(kHeaderBufferSize);
     ByteArray data;
     ByteArray block;
+    ArchiveSeal seal;
     std::map<std::string, std::string> names; // folded -> as stored
     for (;;) {
         uint64_t before = Tell(stream.get());
-        int result = ReadEntry(stream.get(), header.Data(), data, block);
+        int result = ReadEntry(stream.get(), header.Data(), data, block, &seal);
         uint64_t at = listing.entries == 0 && first > 0 ? static_cast<uint64_t>(first) : before;
         std::string where =
             "entry " + std::to_string(listing.entries + 1) + " at offset " + std::to_string(at);
@@ -75,8 +98,17 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
             return false;
         }
         unsigned long dataLength = HeaderDataLength(header.Data());
-        if (dataLength == 0)
+        if (dataLength == 0) {
+            int end = seal.CheckEnd(header.Data());
+            if (end != kSealSound) {
+                fault = (end == kSealMissing ? "at offset " + std::to_string(Tell(stream.get()))
+                                             : where) +
+                        ": " + SealFault(end);
+                return false;
+            }
+            listing.sealed = (HeaderFlags(header.Data()) & kFlagSealRecord) != 0;
             break;
+        }
         uint64_t start = Tell(stream.get()) - dataLength - HeaderLength(header.Data());
         progress.Advance(Tell(stream.get()) - before);
         if (!listing.found) {
@@ -87,6 +119,11 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
         where = "entry " + std::to_string(listing.entries) + " at offset " + std::to_string(start);
 
         unsigned index = HeaderChunkIndex(header.Data());
+        int sound = seal.CheckEntry(header.Data());
+        if (sound != kSealSound && sound != kSealChunkOutOfOrder) {
+            fault = where + ": " + SealFault(sound);
+            return false;
+        }
         if (index == 0) {
             String name(HeaderName(header.Data()));
             if (name.IsEmpty()) {

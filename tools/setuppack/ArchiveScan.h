@@ -15,7 +15,8 @@ struct ListedFile {
 
 struct ArchiveListing {
     bool found = false;
-    uint64_t start = 0; // offset of the first entry
+    bool sealed = false; // ended by a seal that proves it whole
+    uint64_t start = 0;  // offset of the first entry
     unsigned entries = 0;
     std::vector<ListedFile> files;
 };
@@ -23,8 +24,9 @@ struct ArchiveListing {
 // Walks the archive appended to `path` with the launcher's own entry reader
 // and takes every file apart as extraction would. Returns false on the first
 // fault, described in `fault`; `listing` then holds what came before it. Beyond
-// what the launcher itself refuses, a chunk out of sequence (a lost or doubled
-// chunk) and two files that would extract to one name are faults too.
+// what the launcher itself refuses (a damaged or cut entry, a chunk out of
+// sequence, a seal that is missing or does not match), two files that would
+// extract to one name are faults too.
 bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& fault,
                  bool showProgress);
 

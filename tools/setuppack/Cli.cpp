@@ -186,7 +186,7 @@ int List(Arguments& arguments, std::ostream& out, std::ostream& err, bool termin
         hasMsi = hasMsi || IsPackageName(file.name);
     }
     out << (verify ? "ok: " : "") << listing.files.size() << " files, " << total << " bytes, "
-        << listing.entries << " entries\n";
+        << listing.entries << " entries" << (listing.sealed ? ", sealed" : ", not sealed") << "\n";
     if (!hasMsi)
         err << "setuppack: warning: " << path
             << ": no .msi package; the launcher will stop after extracting\n";

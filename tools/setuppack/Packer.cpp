@@ -1,5 +1,6 @@
 #include "tools/setuppack/Packer.h"
 
+#include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntryName.h"
 #include "archive/EntrySignature.h"
@@ -222,20 +223,26 @@ private:
     FilePtr m_stream;
 };
 
-bool WriteChunk(std::FILE* out, const Chunk& chunk, const std::string& name) {
+// Writes one chunk's entry and passes its bytes through the seal; returns the
+// number of bytes written, 0 on a write error.
+uint64_t WriteChunk(std::FILE* out, const Chunk& chunk, const std::string& name,
+                    ArchiveSeal& seal) {
     std::vector<uint8_t> header;
     uint32_t dataLength = static_cast<uint32_t>(
         chunk.compressed ? kBlockPrefixSize + chunk.stream.size() : chunk.raw.size());
-    AppendEntryHeader(header, chunk.compressed ? kFlagCompressed : 0, dataLength, chunk.index,
-                      name);
+    AppendEntryHeader(header, kFlagSealed | (chunk.compressed ? kFlagCompressed : 0), dataLength,
+                      chunk.index, name);
     if (chunk.compressed) {
         unsigned char prefix[kBlockPrefixSize];
         WriteLittle32(prefix, static_cast<unsigned long>(chunk.raw.size()));
         header.insert(header.end(), prefix, prefix + kBlockPrefixSize);
     }
     const std::vector<uint8_t>& body = chunk.compressed ? chunk.stream : chunk.raw;
-    return std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
-           std::fwrite(body.data(), 1, body.size(), out) == body.size();
+    seal.Add(header.data(), header.size());
+    seal.Add(body.data(), body.size());
+    bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
+                   std::fwrite(body.data(), 1, body.size(), out) == body.size();
+    return written ? header.size() + body.size() : 0;
 }
 
 } // namespace
@@ -260,6 +267,10 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
         error = options.output + ": write error: " + SystemError();
         return false;
     }
+    ArchiveSeal seal;
+    seal.Add(stub.data(), stub.size());
+    unsigned long entries = 0;
+    uint64_t archiveLength = 0;
 
     unsigned jobs = options.jobs ? options.jobs : ProcessorCount();
     std::vector<std::unique_ptr<ChunkCompressor>> compressors;
@@ -290,12 +301,21 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
                                                              limit, chunk.stream);
         });
         for (size_t i = 0; i < count; ++i) {
-            if (!WriteChunk(out, window[i], files[window[i].file].name)) {
+            uint64_t written = WriteChunk(out, window[i], files[window[i].file].name, seal);
+            if (written == 0) {
                 error = options.output + ": write error: " + SystemError();
                 return false;
             }
+            ++entries;
+            archiveLength += written;
             progress.Advance(window[i].raw.size());
         }
+    }
+    unsigned char record[kSealHeaderLength];
+    seal.WriteSealRecord(entries, archiveLength, record);
+    if (std::fwrite(record, 1, sizeof record, out) != sizeof record) {
+        error = options.output + ": write error: " + SystemError();
+        return false;
     }
     progress.Finish();
 
