@@ -55,7 +55,8 @@ struct Totals {
 };
 
 // Walks the entries from `at` to the end of the file; the archive is the
-// file's tail, so it must end exactly with the last entry's data.
+// file's tail, so it must end exactly with the last entry's data, or with an
+// entry of no data (the seal), which ends any archive.
 Totals Walk(const std::vector<unsigned char>& file, size_t at, z_stream& inflater,
             unsigned char* out) {
     Totals totals;
@@ -76,6 +77,8 @@ Totals Walk(const std::vector<unsigned char>& file, size_t at, z_stream& inflate
         if (dataLength > (compressed ? kMaxBlockLength : kChunkSize) || end - dataAt < dataLength)
             Fail("bad data length", at);
         const unsigned char* data = base + dataAt;
+        if (dataLength == 0 && headerLength == end - at)
+            break;
 
         size_t produced;
         if (compressed) {
@@ -99,7 +102,7 @@ Totals Walk(const std::vector<unsigned char>& file, size_t at, z_stream& inflate
             ++totals.compressed;
         } else {
             if (dataLength == 0)
-                Fail("empty entry", at);
+                Fail("empty entry before the end", at);
             std::memcpy(out, data, dataLength);
             produced = dataLength;
         }
@@ -123,8 +126,8 @@ int main(int argc, char** argv) {
         return 1;
 
     DecodeEntrySignature();
-    auto first = std::search(file.begin(), file.end(), EntrySignature,
-                             EntrySignature + kEntrySignatureSize);
+    auto first =
+        std::search(file.begin(), file.end(), EntrySignature, EntrySignature + kEntrySignatureSize);
     if (first == file.end()) {
         std::fprintf(stderr, "inflate_floor: %s: no archive found\n", argv[1]);
         return 1;

@@ -7,7 +7,7 @@
 #   SCENARIO     start | continue-installs | cancel-button | cancel-escape |
 #                second-instance | no-package | missing-location |
 #                installer-missing | installer-too-old |
-#                missing-then-extract-failure | win98
+#                missing-then-damaged | damaged-downloads | win98
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -34,7 +34,7 @@ readonly no_package='No MSI script installer file found. Please check that you h
 readonly cannot_create=$'Could not create temporary folder\r\n\r\nPlease select a temporary folder location:'
 readonly installer_missing='No Microsoft Windows Installer found on this computer. Please click on the link below or go to the Microsoft website to install the correct version of Microsoft Windows Installer.'
 readonly installer_too_old='This software requires at least Microsoft Windows Installer 1.10.1029. Click on the link below or go to the Microsoft website to install the correct version of Microsoft Windows Installer.'
-readonly extract_failed='Unable to extract archive.  Please select a temporary folder location by clicking on button below.'
+readonly archive_damaged='The setup file is damaged or incomplete. Please download it again.'
 readonly nt_download=http://download.microsoft.com/download/WindowsInstaller/Install/2.0/NT45/EN-US/InstMsiW.exe
 readonly w9x_download=http://download.microsoft.com/download/WindowsInstaller/Install/2.0/W9XMe/EN-US/InstMsiA.exe
 
@@ -476,8 +476,9 @@ scenario_installer() { # missing | too-old
 }
 
 # One launcher, two failures in a row: the second run's state replaces the
-# first's (the link goes, the browse button comes).
-scenario_missing_then_extract_failure() {
+# first's (the link goes). The second is a download cut short: nothing of it
+# stays, nothing is started, and only Cancel is left.
+scenario_missing_then_damaged() {
     save_msiexec
     rm "$system_msiexec"
     start_launcher setup-damaged.exe
@@ -487,18 +488,36 @@ scenario_missing_then_extract_failure() {
 
     put_back_msiexec
     click $continue_at
-    wait_for_message "$extract_failed" 20 || true
+    expect_damage_refused damaged
+}
+
+# The state after a damaged download: the message, only Cancel, nothing left
+# in the temporary folder, nothing recorded for the restart, nothing started.
+expect_damage_refused() { # WHAT
+    wait_for_message "$archive_damaged" 20 || true
     local s
-    s=$(shot extract-failure)
-    expect_eq "link green pixels" "$(link_pixels "$s")" 0
-    expect_browse_shown "$s"
-    expect_continue_shown "$s"
+    s=$(shot "$1")
+    expect_eq "$1: link green pixels" "$(link_pixels "$s")" 0
+    expect_continue_hidden "$s"
+    expect_browse_hidden "$s"
     expect_cancel_shown "$s"
-    # The folder is scheduled for deletion only once extraction succeeded.
-    expect_eq "restart operations after the failed extraction" "$(new_pending_operations)" ""
-    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended after the failure"
+    [ ! -e "$extract_folder" ] || fail "$1: $extract_folder left behind"
+    expect_eq "$1: restart operations" "$(new_pending_operations)" ""
+    [ ! -f "$product_file" ] || fail "$1: the product was installed"
+    kill -0 "$launcher_pid" 2>/dev/null || fail "$1: the launcher ended after the failure"
     click $cancel_at
-    expect_ends "cancel after status 7"
+    expect_ends "cancel after $1"
+}
+
+# Damage that only the seal sees: a continuation entry's signature, a bit in
+# a chunk stored as it is, a cut exactly between two entries.
+scenario_damaged_downloads() {
+    local damaged
+    for damaged in flipped-signature flipped-stored cut-at-border; do
+        start_launcher "setup-$damaged.exe"
+        click $continue_at
+        expect_damage_refused "$damaged"
+    done
 }
 
 # The prefix reports Windows 98 to the programs started from now on.
@@ -569,7 +588,8 @@ no-package) scenario_no_package ;;
 missing-location) scenario_missing_location ;;
 installer-missing) scenario_installer missing ;;
 installer-too-old) scenario_installer too-old ;;
-missing-then-extract-failure) scenario_missing_then_extract_failure ;;
+missing-then-damaged) scenario_missing_then_damaged ;;
+damaged-downloads) scenario_damaged_downloads ;;
 win98) scenario_win98 ;;
 *)
     echo "unknown scenario $scenario" >&2

@@ -3,6 +3,11 @@
 #   setup.exe               the launcher with a real package (wixl) and a text file
 #   setup-no-package.exe    the launcher with the text file only
 #   setup-damaged.exe       setup.exe cut short inside the package's data
+#   setup-flipped-signature.exe  the package and 150 KB of random bytes (a file
+#                           of three stored chunks), one byte of a
+#                           continuation entry's signature damaged
+#   setup-flipped-stored.exe     the same, one bit flipped in a stored chunk
+#   setup-cut-at-border.exe the same, cut exactly where its seal begins
 #   old-msiexec.exe         a program whose product version is 1.10.1028
 #   window-text.exe         reads a control's text from a window on the screen
 #   pending-operations.exe  reads, saves and restores the restart operations
@@ -47,4 +52,36 @@ if [ "$status" -ne 1 ] || ! grep -q "entry 1 at offset $start: data cut off" "$o
     cat "$out/damaged.verify" >&2
     exit 1
 fi
+# Damage as downloads bring it, at places that no check but the seal sees.
+head -c 150000 /dev/urandom >"$out/payload/data.bin"
+"$setuppack" build -o "$out/setup-big.exe" --stub "$stub" \
+    "$out/payload/e2e-product.msi" "$out/payload/data.bin"
+python3 - "$out/setup-big.exe" "$start" "$out" <<'PY'
+import struct, sys
+setup, start, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+data = open(setup, "rb").read()
+entries, at = [], start
+while at + 26 <= len(data):
+    length, flags, data_length, index = struct.unpack_from("<HHIH", data, at + 16)
+    entries.append((at, length, flags, data_length, index))
+    at += length + data_length
+continuation = next(e for e in entries if e[4] > 0)
+stored = next(e for e in entries if e[3] > 0 and not e[2] & 1)
+seal = entries[-1]
+def write(name, content):
+    open(f"{out}/{name}", "wb").write(content)
+def flip(offset, mask):
+    damaged = bytearray(data)
+    damaged[offset] ^= mask
+    return bytes(damaged)
+write("setup-flipped-signature.exe", flip(continuation[0] + 5, 0xFF))
+write("setup-flipped-stored.exe", flip(stored[0] + stored[1] + stored[3] // 2, 0x10))
+write("setup-cut-at-border.exe", data[:seal[0]])
+PY
+for damaged in flipped-signature flipped-stored cut-at-border; do
+    if "$setuppack" verify "$out/setup-$damaged.exe" >/dev/null 2>&1; then
+        echo "setup-$damaged.exe passes verify" >&2
+        exit 1
+    fi
+done
 echo "e2e fixtures: ok"

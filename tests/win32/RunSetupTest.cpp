@@ -31,8 +31,11 @@ const char SplashMarkerVariable[] = "RUNSETUP_SPLASH_MARKER";
 
 const char NoPackageMessage[] = "No MSI script installer file found. Please check that you have "
                                 "downloaded the correct package.";
-const char ExtractFailedMessage[] = "Unable to extract archive.  Please select a temporary folder "
-                                    "location by clicking on button below.";
+const char ArchiveDamagedMessage[] =
+    "The setup file is damaged or incomplete. Please download it again.";
+const char PathTooLongMessage[] =
+    "Could not create temporary folder: its path is too long for the files of this setup."
+    "\r\n\r\nPlease select a temporary folder location:";
 
 // Waits for the installer and for programs started by the shell.
 const DWORD GenerousWait = 60000;
@@ -301,14 +304,39 @@ TEST_F(RunSetupTest, PayloadWithoutPackageIsExtractedAndScheduledThenReported) {
     EXPECT_TRUE(SplashRan(splash)) << "the splash screen did not run";
 }
 
-TEST_F(RunSetupTest, DamagedArchiveIsReportedBeforeAnythingIsScheduledOrStarted) {
+TEST_F(RunSetupTest, DamagedArchiveIsReportedAndLeavesNothing) {
     UseSetup("setup-damaged.exe");
 
     EXPECT_EQ(RunSetup(m_message, m_status), 0);
 
-    EXPECT_EQ(m_status, StatusExtractFailed);
-    EXPECT_STREQ(m_message.c_str(), ExtractFailedMessage);
-    EXPECT_TRUE(IsFolder(ExpectedExtractFolder())) << "the folder stays for a later run";
+    EXPECT_EQ(m_status, StatusArchiveDamaged);
+    EXPECT_STREQ(m_message.c_str(), ArchiveDamagedMessage);
+    EXPECT_TRUE(NamesIn(m_location.Path()).empty()) << "the run's folder and files stay";
+    EXPECT_TRUE(AddedDeletions().empty());
+    EXPECT_TRUE(SplashStayedAway());
+}
+
+// A location whose extraction folder can be made, but whose files' paths
+// would be too long for opening and deleting them later: nothing stays, and
+// the user is sent to pick another folder.
+TEST_F(RunSetupTest, LocationTooLongForThePayloadIsAFolderFailure) {
+    UseSetup("setup-with-package.exe");
+    // The extraction folder's path stays under 248 characters; the first
+    // file's, "splashscreen.exe" in it, goes past 259.
+    std::string location = m_location.Path();
+    while (location.size() < 215)
+        location +=
+            "\\" +
+            std::string(std::max<size_t>(1, std::min<size_t>(20, 214 - location.size())), 'd');
+    ASSERT_EQ(SHCreateDirectoryExA(NULL, location.c_str(), NULL), ERROR_SUCCESS) << location;
+    ExtractLocation = location.c_str();
+
+    EXPECT_EQ(RunSetup(m_message, m_status), 0);
+
+    EXPECT_EQ(m_status, StatusCreateFolderFailed);
+    EXPECT_STREQ(m_message.c_str(), PathTooLongMessage);
+    EXPECT_LE(ExtractFolder.GetLength(), 248u);
+    EXPECT_TRUE(NamesIn(location).empty()) << "the run's folder and files stay";
     EXPECT_TRUE(AddedDeletions().empty());
     EXPECT_TRUE(SplashStayedAway());
 }
