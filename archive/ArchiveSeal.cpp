@@ -5,15 +5,16 @@
 #include <string.h>
 
 // xxHash, used from its header alone: the launcher links nothing more than
-// the few functions it calls.
+// the few functions it calls. XXH32 rather than XXH64: 64-bit arithmetic
+// costs a 32-bit program some 2 KB more code.
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-static_assert(sizeof(XXH64_state_t) <= sizeof(unsigned long long[11]),
-              "ArchiveSeal keeps the whole XXH64 state");
+static_assert(sizeof(XXH32_state_t) <= sizeof(unsigned long[12]),
+              "ArchiveSeal keeps the whole XXH32 state");
 
-static XXH64_state_t* State(unsigned long long* state) {
-    return (XXH64_state_t*)state;
+static XXH32_state_t* State(unsigned long* state) {
+    return (XXH32_state_t*)state;
 }
 
 static unsigned long long ReadLittle64(const unsigned char* p) {
@@ -58,7 +59,7 @@ static void ZeroSigningFields(unsigned char* head, size_t headLength) {
 ArchiveSeal::ArchiveSeal()
     : m_headLength(0), m_headAdded(false), m_added(0), m_firstEntry(0), m_lastEntry(0),
       m_entries(0), m_nextChunk(0), m_sealed(-1) {
-    XXH64_reset(State(m_state), 0);
+    XXH32_reset(State(m_state), 0);
 }
 
 void ArchiveSeal::AddHead() {
@@ -66,7 +67,7 @@ void ArchiveSeal::AddHead() {
         return;
     m_headAdded = true;
     ZeroSigningFields(m_head, m_headLength);
-    XXH64_update(State(m_state), m_head, m_headLength);
+    XXH32_update(State(m_state), m_head, m_headLength);
 }
 
 void ArchiveSeal::Add(const unsigned char* bytes, size_t length) {
@@ -81,7 +82,7 @@ void ArchiveSeal::Add(const unsigned char* bytes, size_t length) {
             return;
         AddHead();
     }
-    XXH64_update(State(m_state), bytes, length);
+    XXH32_update(State(m_state), bytes, length);
 }
 
 void ArchiveSeal::SignatureAdded() {
@@ -97,11 +98,11 @@ void ArchiveSeal::AddHeader(const unsigned char* header) {
     Add(header + kHeaderLengthOffset, length - kHeaderLengthOffset);
 }
 
-unsigned long long ArchiveSeal::Digest() const {
+unsigned long ArchiveSeal::Digest() const {
     // Finishing the head first would change what later bytes add; work on a copy.
     ArchiveSeal copy(*this);
     copy.AddHead();
-    return XXH64_digest(State(copy.m_state));
+    return XXH32_digest(State(copy.m_state));
 }
 
 int ArchiveSeal::CheckEntry(const unsigned char* header) {
@@ -137,7 +138,7 @@ int ArchiveSeal::CheckEnd(const unsigned char* header) {
         return kSealCountWrong;
     if (ReadLittle64(header + kSealArchiveLengthOffset) != m_lastEntry - m_firstEntry)
         return kSealLengthWrong;
-    if (ReadLittle64(header + kSealChecksumOffset) != Digest())
+    if (ReadLittle32(header + kSealChecksumOffset) != Digest())
         return kSealChecksumWrong;
     return kSealSound;
 }
@@ -152,5 +153,5 @@ void ArchiveSeal::WriteSealRecord(unsigned long entries, unsigned long long arch
     WriteLittle32(record + kSealEntryCountOffset, entries);
     WriteLittle64(record + kSealArchiveLengthOffset, archiveLength);
     Add(record, kSealChecksumOffset);
-    WriteLittle64(record + kSealChecksumOffset, Digest());
+    WriteLittle32(record + kSealChecksumOffset, Digest());
 }

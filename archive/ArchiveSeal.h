@@ -11,7 +11,7 @@
 // flagged kFlagSealed | kFlagSealRecord, whose name field holds
 //   0  number of entries before the seal (4)
 //   4  number of archive bytes before the seal, from the first entry (8)
-//   12 XXH64 checksum (8) of every byte of the file before this field: the
+//   12 XXH32 checksum (4) of every byte of the file before this field: the
 //      launcher in front, every header and every data byte, stored or
 //      compressed. The two fields that signing a setup after packing changes
 //      (the PE checksum and the certificate table's place) count as zero.
@@ -23,7 +23,7 @@ const unsigned kFlagSealRecord = 0x0004;
 const unsigned kSealEntryCountOffset = kNameOffset;
 const unsigned kSealArchiveLengthOffset = kNameOffset + 4;
 const unsigned kSealChecksumOffset = kNameOffset + 12;
-const unsigned kSealHeaderLength = kNameOffset + 20;
+const unsigned kSealHeaderLength = kNameOffset + 16;
 
 // Results of ArchiveSeal::CheckEntry and CheckEnd.
 const int kSealSound = 0;
@@ -64,7 +64,7 @@ public:
 
 private:
     void AddHead();
-    unsigned long long Digest() const;
+    unsigned long Digest() const;
 
     // The first bytes of the file wait here until the fields that signing
     // changes are known; they lie in the PE headers at its start.
@@ -72,7 +72,7 @@ private:
     unsigned char m_head[kHeadSize];
     size_t m_headLength;
     bool m_headAdded;
-    unsigned long long m_state[11]; // an XXH64_state_t, kept opaque here
+    unsigned long m_state[12]; // an XXH32_state_t, kept opaque here
     unsigned long long m_added;
     unsigned long long m_firstEntry;
     unsigned long long m_lastEntry;

@@ -137,10 +137,16 @@ void String::Format(const char* format, ...) {
     va_list args;
     va_start(args, format);
 #ifdef _WIN32
-    int length = _vscprintf(format, args); // the C runtime's own, which measures
+    // msvcrt.dll's own _vsnprintf, into a buffer that any of the launcher's
+    // messages fits: the C99 functions would link MinGW's replacements, a
+    // kilobyte of code, for nothing the launcher formats.
+    char buffer[1024];
+    _vsnprintf(buffer, sizeof buffer - 1, format, args);
+    va_end(args);
+    buffer[sizeof buffer - 1] = 0;
+    *this = buffer;
 #else
     int length = vsnprintf(0, 0, format, args);
-#endif
     va_end(args);
     Empty();
     if (length <= 0)
@@ -150,6 +156,7 @@ void String::Format(const char* format, ...) {
     vsnprintf(m_pData, (size_t)length + 1, format, args);
     va_end(args);
     m_nLength = (size_t)length;
+#endif
 }
 
 char* String::GetBuffer(size_t minLength) {

@@ -44,7 +44,8 @@ public:
     // Compares with ASCII letters folded to one case.
     bool EqualsNoCase(const char* text) const;
 
-    // printf-style formatting; replaces the contents.
+    // printf-style formatting; replaces the contents. On Windows the result
+    // is cut at 1023 characters.
     void Format(const char* format, ...);
 
     // A writable buffer of at least `minLength` bytes plus a NUL, for calls

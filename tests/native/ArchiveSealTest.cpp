@@ -1,5 +1,7 @@
 #include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
+#include "archive/EntrySignature.h"
+#include "archive/EntrySignature.h"
 #include "archive/PayloadArchive.h"
 #include "tests/native/TestSupport.h"
 #include "tools/setuppack/ArchiveScan.h"
@@ -30,6 +32,8 @@ Bytes PeStub() {
     WriteLittle32(&stub[kOptionalAt + 92], 16);
     for (size_t i = kOptionalAt + 224; i < stub.size(); ++i)
         stub[i] = static_cast<uint8_t>(i * 7);
+    // The mark by which the packer knows the launcher.
+    std::copy_n(kMaskedEntrySignature, kEntrySignatureSize, &stub[stub.size() - 64]);
     return stub;
 }
 
@@ -54,8 +58,8 @@ class ArchiveSealTest : public testing::Test {
 protected:
     void SetUp() override {
         WriteFile(m_temp / "launcher.exe", PeStub());
-        WriteFile(m_temp / "product.msi", TextBytes(2 * kChunkSize + 100, 1)); // compressed
-        WriteFile(m_temp / "data.cab", RandomBytes(kChunkSize + 5, 2));        // stored
+        WriteFile(m_temp / "product.msi", FakePackage(TextBytes(2 * kChunkSize + 92, 1)));
+        WriteFile(m_temp / "data.cab", RandomBytes(kChunkSize + 5, 2)); // stored
         WriteFile(m_temp / "readme.txt", ToBytes("read me"));
         PackOptions options;
         options.output = m_temp / "setup.exe";
@@ -142,7 +146,7 @@ TEST_F(ArchiveSealTest, DamageAnywhereIsRefusedWithNothingLeft) {
         {"seal: data length", flip(seal.start + kDataLengthOffset)},
         {"seal: entry count", flip(seal.start + kSealEntryCountOffset)},
         {"seal: archive length", flip(seal.start + kSealArchiveLengthOffset)},
-        {"seal: checksum", flip(seal.start + kSealChecksumOffset + 7, 0x80)},
+        {"seal: checksum", flip(seal.start + kSealChecksumOffset + 3, 0x80)},
         {"an entry added", insert(seal.start, extraFile)},
         {"an entry removed", erase(m_entries[4].start, seal.start)},
         {"a middle chunk removed", erase(continuation.start, m_entries[2].start)},
