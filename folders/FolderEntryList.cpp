@@ -27,15 +27,15 @@ bool FolderEntryList::Grow() {
     return true;
 }
 
-bool FolderEntryList::Add(const char* name, bool isFolder) {
+bool FolderEntryList::Add(const char* name, EntryKind kind) {
     if (m_nCount == m_nCapacity && !Grow())
         return false;
     size_t length = strlen(name);
-    size_t mark = isFolder ? 1 : 0;
+    size_t mark = kind == FileEntry ? 0 : 1;
     char* stored = (char*)HeapAlloc(GetProcessHeap(), 0, mark + length + 1);
     if (!stored)
         return false;
-    stored[0] = '\\';
+    stored[0] = kind == LinkEntry ? '<' : '\\';
     memcpy(stored + mark, name, length + 1);
     m_ppNames[m_nCount++] = stored;
     return true;

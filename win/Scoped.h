@@ -23,6 +23,25 @@ private:
     HANDLE m_hFind;
 };
 
+// A file or folder opened with CreateFileA.
+class ScopedFile {
+public:
+    explicit ScopedFile(HANDLE handle) : m_hFile(handle) {}
+    ~ScopedFile() { Close(); }
+    HANDLE Get() const { return m_hFile; }
+    bool IsValid() const { return m_hFile != INVALID_HANDLE_VALUE; }
+    void Close() {
+        if (IsValid())
+            CloseHandle(m_hFile);
+        m_hFile = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    ScopedFile(const ScopedFile&);
+    ScopedFile& operator=(const ScopedFile&);
+    HANDLE m_hFile;
+};
+
 // An open registry key.
 class ScopedRegKey {
 public:

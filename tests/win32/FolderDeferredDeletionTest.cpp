@@ -128,31 +128,95 @@ TEST(DeleteAtRestart, RefusesTooLongPathsAndRecordsNothing) {
     }
 }
 
-TEST(DeleteAtRestart, KeepsOnlyTheLastRequestAsShortPathOn9x) {
+// Each request becomes a line of its own at the end of [rename], in request
+// order, whatever the file held: no file, other sections only, another
+// program's entry followed by a blank line and a section, a last line
+// without a line break. Every byte already there stays.
+TEST(DeleteAtRestart, AppendsEveryRequestToTheRenameSectionOn9x) {
     if (!IsWin9x())
         GTEST_SKIP() << "Windows 95/98/Me only";
     ScratchFolder scratch;
     std::string folder = scratch / "extraction folder with a long name";
     MakeFolder(folder);
-    std::string file = folder + "\\package with a long name.msi";
-    MakeFile(file);
+    std::vector<std::string> requests = {folder + "\\package with a long name.msi",
+                                         folder + "\\splashscreen.exe", folder};
+    MakeFile(requests[0]);
+    MakeFile(requests[1]);
     ASSERT_NE(ShortPath(folder), folder);
+    std::string ours;
+    for (const std::string& path : requests)
+        ours += "NUL=" + ShortPath(path) + "\r\n";
+    const std::string foreign = "NUL=C:\\OLDAPP\\LOCKED.DLL";
+    struct Case {
+        bool exists;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {false, "", "[rename]\r\n" + ours},
+        {true, "[boot]\r\nx=1\r\n", "[boot]\r\nx=1\r\n[rename]\r\n" + ours},
+        {true, "[boot]\r\nx=1", "[boot]\r\nx=1\r\n[rename]\r\n" + ours},
+        {true, "[rename]\r\n" + foreign + "\r\n\r\n[other]\r\ny=2\r\n",
+         "[rename]\r\n" + foreign + "\r\n" + ours + "\r\n[other]\r\ny=2\r\n"},
+        {true, "[boot]\r\n\r\n [Rename]\r\n" + foreign,
+         "[boot]\r\n\r\n [Rename]\r\n" + foreign + "\r\n" + ours},
+    };
     WininitGuard guard;
-    WritePrivateProfileStringA("rename", "NUL", NULL, WininitPath().c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        WritePrivateProfileStringA(NULL, NULL, NULL, WininitPath().c_str());
+        DeleteFileA(WininitPath().c_str());
+        if (c.exists)
+            MakeFile(WininitPath(), c.before);
+
+        for (const std::string& path : requests)
+            EXPECT_TRUE(DeleteAtRestart(path.c_str())) << path;
+
+        EXPECT_EQ(ReadWholeFile(WininitPath()), c.after);
+        EXPECT_FALSE(Exists(WininitPath() + ".new"));
+    }
+    // The profile calls see each line.
+    std::vector<std::string> section = RenameSection();
+    ASSERT_EQ(section.size(), 4u);
+    EXPECT_EQ(section[0], foreign);
+    EXPECT_EQ(section[3], "NUL=" + ShortPath(folder));
+}
+
+TEST(DeleteAtRestart, ReportsAWininitThatCannotBeRewrittenOn9x) {
+    if (!IsWin9x())
+        GTEST_SKIP() << "Windows 95/98/Me only";
+    ScratchFolder scratch;
+    MakeFile(scratch / "file.msi");
+    WininitGuard guard;
+    WritePrivateProfileStringA(NULL, NULL, NULL, WininitPath().c_str());
+    DeleteFileA(WininitPath().c_str());
+    const std::string before = "[rename]\r\nNUL=C:\\OLDAPP\\LOCKED.DLL\r\n";
+    MakeFile(WininitPath(), before);
+    ASSERT_TRUE(SetFileAttributesA(WininitPath().c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_FALSE(DeleteAtRestart((scratch / "file.msi").c_str()));
+    SetFileAttributesA(WininitPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadWholeFile(WininitPath()), before);
+    EXPECT_FALSE(Exists(WininitPath() + ".new"));
+}
+
+// The deletion at restart goes by name and may follow a link (Wine's start-up
+// deletes what the link names): a link is refused, on both families.
+TEST(DeleteAtRestart, NeverSchedulesALink) {
+    if (!RunningUnderWine())
+        GTEST_SKIP() << "the links are made from Wine's Unix side";
+    ScratchFolder scratch;
+    MakeFolder(scratch / "target");
+    MakeLink(scratch / "link", scratch / "target");
+    WininitGuard wininit;
+    PendingOperationsGuard pending;
     std::vector<std::string> before = RenameSection();
 
-    EXPECT_TRUE(DeleteAtRestart(file.c_str()));
-    EXPECT_TRUE(DeleteAtRestart(folder.c_str()));
-
-    std::vector<std::string> expected = before;
-    expected.push_back("NUL=" + ShortPath(folder));
-    EXPECT_EQ(RenameSection(), expected);
-    // Windows reads the file itself at start-up, not the profile cache.
-    WritePrivateProfileStringA(NULL, NULL, NULL, WininitPath().c_str());
-    std::string onDisk = ReadWholeFile(WininitPath());
-    EXPECT_NE(onDisk.find("[rename]"), std::string::npos) << onDisk;
-    EXPECT_NE(onDisk.find("NUL=" + ShortPath(folder)), std::string::npos) << onDisk;
-    EXPECT_EQ(onDisk.find("NUL=" + ShortPath(file)), std::string::npos) << onDisk;
+    EXPECT_FALSE(DeleteAtRestart((scratch / "link").c_str()));
+    EXPECT_EQ(RenameSection(), before);
+    PendingOperations after = ReadPendingOperations();
+    EXPECT_EQ(after.present, pending.Saved().present);
+    EXPECT_EQ(after.bytes, pending.Saved().bytes);
+    EXPECT_TRUE(DeleteAtRestart((scratch / "target").c_str()));
 }
 
 TEST(DeleteAtRestart, RefusesMissingPathOn9x) {

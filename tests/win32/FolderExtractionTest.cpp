@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -82,10 +83,13 @@ TEST(CreateExtractionFolder, AppendsAnAForEachLeftoverThatCannotBeRemoved) {
     std::vector<std::unique_ptr<LockedFile>> locks;
     for (const std::string& leftover : {plain, plain + "A"}) {
         MakeFolder(leftover);
+        MakeFile(leftover + "\\a-first.txt");
         MakeFile(leftover + "\\in-use.msi");
+        MakeFile(leftover + "\\z-last.txt");
         locks.emplace_back(new LockedFile(leftover + "\\in-use.msi"));
     }
     SetCurrentDirectoryA(scratch.Path().c_str());
+    std::vector<std::string> leftovers = TreeBelow(scratch.Path());
 
     Outcome outcome = Create(scratch.Path());
     EXPECT_TRUE(outcome.created);
@@ -93,8 +97,10 @@ TEST(CreateExtractionFolder, AppendsAnAForEachLeftoverThatCannotBeRemoved) {
     EXPECT_EQ(outcome.message, "previous message");
     EXPECT_STREQ(ExtractFolder.c_str(), (plain + "AA").c_str());
     EXPECT_TRUE(NamesIn(plain + "AA").empty());
-    EXPECT_TRUE(Exists(plain + "\\in-use.msi"));
-    EXPECT_TRUE(Exists(plain + "A\\in-use.msi"));
+    // Both leftovers whole, under their own names.
+    leftovers.push_back(std::string(Name) + "AA\\");
+    std::sort(leftovers.begin(), leftovers.end());
+    EXPECT_EQ(TreeBelow(scratch.Path()), leftovers);
     EXPECT_EQ(CurrentFolder(), scratch.Path());
 
     locks[0].reset();
@@ -103,6 +109,63 @@ TEST(CreateExtractionFolder, AppendsAnAForEachLeftoverThatCannotBeRemoved) {
     EXPECT_STREQ(ExtractFolder.c_str(), plain.c_str());
     EXPECT_TRUE(NamesIn(plain).empty());
     EXPECT_TRUE(Exists(plain + "A\\in-use.msi"));
+}
+
+// A leftover whose files are too long for the ANSI calls (a 248-character
+// folder holding a 15-character name: 264 characters) is cleared all the
+// same, so it does not push every later run to another name.
+TEST(CreateExtractionFolder, ClearsALeftoverWhosePathsAreTooLong) {
+    ScratchFolder scratch;
+    std::string location = MakeFolderOfLength(scratch, 248 - 30);
+    std::string leftover = location + "\\" + Name;
+    MakeFolder(leftover);
+    MakeLongFile(leftover + "\\ProductName.msi");
+    MakeFile(leftover + "\\setup.ini");
+    ASSERT_TRUE(LongPathExists(leftover + "\\ProductName.msi"));
+
+    Outcome outcome = Create(location);
+    EXPECT_TRUE(outcome.created);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_STREQ(ExtractFolder.c_str(), leftover.c_str());
+    EXPECT_TRUE(IsFolder(leftover));
+    EXPECT_TRUE(NamesIn(leftover).empty());
+    EXPECT_EQ(NamesIn(location), std::vector<std::string>{Name});
+}
+
+// A leftover that is a link to a user's folder, or that holds one: what the
+// link names is never touched. Wine can remove such a link only by deleting
+// its target, so there the leftover stays whole and the run takes the next
+// name.
+TEST(CreateExtractionFolder, NeverClearsWhatALinkInALeftoverNames) {
+    if (!RunningUnderWine())
+        GTEST_SKIP() << "the links are made from Wine's Unix side";
+    for (bool leftoverIsLink : {false, true}) {
+        SCOPED_TRACE(leftoverIsLink ? "leftover is a link" : "link in the leftover");
+        ScratchFolder scratch;
+        std::string location = scratch / "location";
+        MakeFolder(location);
+        std::string target = scratch / "Documents";
+        MakeFolder(target);
+        MakeFile(target + "\\thesis.doc", "years of work");
+        std::string leftover = location + "\\" + Name;
+        if (leftoverIsLink) {
+            MakeLink(leftover, target);
+        } else {
+            MakeFolder(leftover);
+            MakeFile(leftover + "\\old.msi");
+            MakeLink(leftover + "\\docs", target);
+        }
+        std::vector<std::string> before = TreeBelow(scratch.Path());
+        SetCurrentDirectoryA(scratch.Path().c_str());
+
+        Outcome outcome = Create(location);
+        EXPECT_TRUE(outcome.created);
+        EXPECT_STREQ(ExtractFolder.c_str(), (leftover + "A").c_str());
+        EXPECT_EQ(ReadWholeFile(target + "\\thesis.doc"), "years of work");
+        before.push_back("location\\" + std::string(Name) + "A\\");
+        std::sort(before.begin(), before.end());
+        EXPECT_EQ(TreeBelow(scratch.Path()), before);
+    }
 }
 
 TEST(CreateExtractionFolder, EmptyLocationGivesStatus5) {

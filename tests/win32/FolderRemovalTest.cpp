@@ -80,10 +80,12 @@ TEST(RemoveFolderTree, FailsWithoutTouchingAnythingForUnusablePaths) {
     EXPECT_EQ(CurrentFolder(), scratch.Path());
 }
 
-// The third file, or the third folder, in root's listing is blocked: a file
-// held open without sharing, or read-only (in a folder, a file two levels
-// down). Everything listed before it goes; it and everything after it stay.
-TEST(RemoveFolderTree, StopsAtAnEntryThatCannotBeDeleted) {
+// One file, or one file two levels down in a folder, is blocked: held open
+// without sharing, or read-only. It is the last of its kind in root's
+// listing, so a removal that went in order would have deleted nearly all
+// else first. Nothing is deleted, the tree keeps its name and nothing is
+// left beside it; once the file is free, the tree goes.
+TEST(RemoveFolderTree, LeavesTheTreeWholeWhenAnyEntryCannotBeDeleted) {
     for (bool readOnly : {false, true}) {
         for (bool blockFolder : {false, true}) {
             SCOPED_TRACE(std::string(readOnly ? "read-only" : "held open") +
@@ -98,38 +100,142 @@ TEST(RemoveFolderTree, StopsAtAnEntryThatCannotBeDeleted) {
                 MakeFile(root + "\\d" + n + "\\inner\\deep.txt");
                 MakeFile(root + "\\d" + n + "\\z.txt");
             }
-            std::vector<std::string> order = NamesIn(root, false);
             std::vector<std::string> candidates;
-            for (const std::string& name : order)
+            for (const std::string& name : NamesIn(root, false))
                 if (IsFolder(root + "\\" + name) == blockFolder)
                     candidates.push_back(name);
-            std::string blocked = candidates[2];
             std::string blockedFile =
-                root + "\\" + blocked + (blockFolder ? "\\inner\\deep.txt" : "");
-            size_t position = std::find(order.begin(), order.end(), blocked) - order.begin();
+                root + "\\" + candidates.back() + (blockFolder ? "\\inner\\deep.txt" : "");
             std::unique_ptr<LockedFile> lock;
             if (readOnly)
                 ASSERT_TRUE(SetFileAttributesA(blockedFile.c_str(), FILE_ATTRIBUTE_READONLY));
             else
                 lock.reset(new LockedFile(blockedFile));
             SetCurrentDirectoryA(scratch.Path().c_str());
+            std::vector<std::string> before = TreeBelow(scratch.Path());
 
             EXPECT_FALSE(RemoveFolderTree(root.c_str()));
+            EXPECT_EQ(TreeBelow(scratch.Path()), before);
             EXPECT_EQ(CurrentFolder(), scratch.Path());
-            for (size_t i = 0; i < order.size(); ++i)
-                EXPECT_EQ(Exists(root + "\\" + order[i]), i >= position) << order[i];
-            EXPECT_TRUE(Exists(blockedFile));
-            for (size_t i = position + 1; i < order.size(); ++i) {
-                if (order[i][0] == 'd') {
-                    EXPECT_EQ(TreeBelow(root + "\\" + order[i]).size(), 3u) << order[i];
-                }
-            }
+            EXPECT_FALSE(EmptyFolder(root.c_str(), scratch.Path().c_str()));
+            EXPECT_EQ(TreeBelow(scratch.Path()), before);
 
             lock.reset();
             SetFileAttributesA(blockedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+            SetCurrentDirectoryA(scratch.Path().c_str());
             EXPECT_TRUE(RemoveFolderTree(root.c_str()));
-            EXPECT_FALSE(Exists(root));
+            EXPECT_TRUE(NamesIn(scratch.Path()).empty());
         }
+    }
+}
+
+// A link inside the tree to a folder outside it, and a tree that is itself
+// such a link, with the target holding files or empty. The removal never
+// enters the link and never deletes what it names. Windows removes a
+// junction as the link alone; Wine can remove such a link only by deleting
+// its target, so there the link stays and, all or nothing, the tree with it.
+TEST(RemoveFolderTree, NeverDeletesThroughALink) {
+    if (!RunningUnderWine())
+        GTEST_SKIP() << "the links are made from Wine's Unix side";
+    for (bool treeIsLink : {false, true}) {
+        for (bool emptyTarget : {false, true}) {
+            SCOPED_TRACE(std::string(treeIsLink ? "tree is a link" : "link in the tree") +
+                         (emptyTarget ? " to an empty folder" : " to a folder with files"));
+            ScratchFolder scratch;
+            std::string target = scratch / "user files";
+            MakeFolder(target);
+            if (!emptyTarget) {
+                MakeFile(target + "\\letter.txt", "keep me");
+                MakeFolder(target + "\\photos");
+                MakeFile(target + "\\photos\\one.jpg", "keep me too");
+            }
+            std::string root = scratch / "root";
+            if (treeIsLink) {
+                MakeLink(root, target);
+            } else {
+                MakeFolder(root);
+                MakeFile(root + "\\a.txt");
+                MakeFolder(root + "\\sub");
+                MakeFile(root + "\\sub\\b.txt");
+                MakeLink(root + "\\sub\\link", target);
+                MakeFile(root + "\\z.txt");
+            }
+            SetCurrentDirectoryA(scratch.Path().c_str());
+            std::vector<std::string> before = TreeBelow(scratch.Path());
+            std::vector<std::string> targetBefore = TreeBelow(target);
+
+            EXPECT_FALSE(RemoveFolderTree(root.c_str()));
+            EXPECT_TRUE(IsFolder(target));
+            EXPECT_EQ(TreeBelow(target), targetBefore);
+            EXPECT_EQ(TreeBelow(scratch.Path()), before);
+            if (!emptyTarget) {
+                EXPECT_EQ(ReadWholeFile(target + "\\photos\\one.jpg"), "keep me too");
+            }
+            if (!treeIsLink) {
+                EXPECT_FALSE(EmptyFolder(root.c_str(), root.c_str()));
+                EXPECT_EQ(TreeBelow(scratch.Path()), before);
+                FolderEntryList entries;
+                ASSERT_EQ(ListFolderEntries((root + "\\sub").c_str(), entries), 2);
+                std::set<std::string> listed = {entries.GetEntry(0), entries.GetEntry(1)};
+                EXPECT_EQ(listed, (std::set<std::string>{"<link", "b.txt"}));
+            }
+        }
+    }
+}
+
+// Full paths up to MAX_PATH - 1 characters are removed, and so is a tree
+// whose files the ANSI calls cannot name at all (made here through the wide
+// calls): a 248-character folder with a 15-character file name, and deeper.
+TEST(RemoveFolderTree, RemovesPathsUpToAndBeyondTheAnsiLimit) {
+    struct Case {
+        size_t rootLength;
+        std::vector<std::string> inside;
+        size_t deepestLength;
+    } cases[] = {
+        {0, {}, 259},
+        {248, {"ProductName.msi"}, 264},
+        {248, {std::string(20, 'f') + "\\", std::string(20, 'g')}, 290},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deepestLength);
+        ScratchFolder scratch;
+        std::string root;
+        std::string deepest;
+        if (c.rootLength == 0) {
+            root = scratch / "r9";
+            MakeFolder(root);
+            std::string folder = MakeFolderOfLength(root, MAX_PATH - 1 - 13);
+            deepest = folder + "\\a-twelve.txt";
+            MakeFile(deepest);
+            MakeFile(root + "\\" + std::string(100, 'n') + ".txt");
+        } else {
+            std::string location = MakeFolderOfLength(scratch, c.rootLength - 30);
+            root = location + "\\VlnSetupLauncherTemporaryPath";
+            MakeFolder(root);
+            deepest = root;
+            for (const std::string& part : c.inside) {
+                deepest += "\\" + part;
+                if (deepest.back() != '\\') {
+                    MakeLongFile(deepest);
+                    continue;
+                }
+                deepest.pop_back();
+                MakeLongFolder(deepest);
+            }
+        }
+        ASSERT_TRUE(LongPathExists(deepest));
+        EXPECT_EQ(deepest.size(), c.deepestLength);
+        SetCurrentDirectoryA(scratch.Path().c_str());
+        if (c.rootLength == 0) {
+            // In place, where no path gets shorter on the way.
+            EXPECT_TRUE(EmptyFolder(root.c_str(), scratch.Path().c_str()));
+            EXPECT_TRUE(NamesIn(root).empty());
+            SetCurrentDirectoryA(scratch.Path().c_str());
+        }
+
+        EXPECT_TRUE(RemoveFolderTree(root.c_str()));
+        EXPECT_FALSE(LongPathExists(root));
+        EXPECT_FALSE(LongPathExists(deepest));
     }
 }
 

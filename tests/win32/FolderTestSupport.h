@@ -23,10 +23,26 @@ std::string ReadWholeFile(const std::string& path);
 // system lists them.
 std::vector<std::string> NamesIn(const std::string& folder, bool sorted = true);
 // Every path below `folder`, relative to it, folders marked with a trailing
-// backslash, sorted: a snapshot to compare before and after.
+// backslash and links (never entered) with a trailing "@", sorted: a
+// snapshot to compare before and after.
 std::vector<std::string> TreeBelow(const std::string& folder);
-// Deletes `path` and everything below it, whatever attributes they carry.
+// Deletes `path` and everything below it, whatever attributes they carry and
+// however long their paths; a link goes as the link, its target stays.
 void DeleteTree(const std::string& path);
+
+// Paths the ANSI calls cannot take, through the wide calls and "\\?\".
+void MakeLongFile(const std::string& path);
+void MakeLongFolder(const std::string& path);
+bool LongPathExists(const std::string& path);
+
+// Links. Wine shows a Unix symbolic link to a folder inside its drive as a
+// reparse point, the stand-in here for a junction; it can neither make nor
+// remove one through the Win32 calls, so the tests run ln and rm on the Unix
+// side.
+bool RunningUnderWine();
+bool IsLink(const std::string& path);
+void MakeLink(const std::string& link, const std::string& target);
+void RemoveLink(const std::string& link);
 
 // A fresh folder below GetTempPathA, deleted with its contents at the end.
 // It also puts the process's current folder back as it found it.
@@ -42,9 +58,10 @@ private:
     std::string m_strStartFolder;
 };
 
-// A folder below `scratch`, made of nested folders, whose path is exactly
-// `length` characters long.
+// A folder below `scratch` (or `base`), made of nested folders, whose path is
+// exactly `length` characters long.
 std::string MakeFolderOfLength(const ScratchFolder& scratch, size_t length);
+std::string MakeFolderOfLength(const std::string& base, size_t length);
 
 // The NT family's list of deletions for the next restart (REG_MULTI_SZ
 // PendingFileRenameOperations below HKLM's Session Manager key), as saved
