@@ -3,8 +3,8 @@
 
 #include "win/Application.h"
 
-// The launcher: one instance at a time, its own path from the command line,
-// then the main dialog, modally. There is no message loop of its own.
+// The launcher: one instance at a time, its own path from the system, then
+// the main dialog, modally. There is no message loop of its own.
 class LauncherApp : public Application {
 public:
     bool InitInstance();

@@ -2,16 +2,17 @@
 
 #include "app/LauncherResources.h"
 #include "app/RunSetup.h"
+#include "folders/AnsiPath.h"
 #include "folders/ExtractionFolder.h"
 #include "folders/FolderPicker.h"
 #include "win/Application.h"
+#include "win/Scoped.h"
+#include "win/SystemLibrary.h"
 #include "win/WaitCursor.h"
 
 #include <shlobj.h>
 #include <stdio.h>
 
-static const char kVersion[] = "1.62";
-static const int kBuild = 5027;
 static const char kProgressText[] = "Extracting archive - please wait...";
 
 static const COLORREF kKeyColour = RGB(0, 255, 0);
@@ -25,6 +26,41 @@ static const char kInstallerForWindowsNT[] =
 static const char kInstallerDetailsPage[] =
     "http://www.microsoft.com/downloads/"
     "details.aspx?displaylang=en&FamilyID=CEBBACD8-C094-4255-B702-DE3BB768148F";
+
+typedef BOOL(WINAPI* VerQueryValueFunction)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+
+// The greeting shows the launcher's own version, from its version resource,
+// where the packer writes the product's: "A.B", then C and D unless zero
+// (1.62.0.5027 reads "1.62.5027"). VerQueryValue may write into the block it
+// is given, so it reads a copy, never the resource in the mapped image.
+static void FormatOwnVersion(char* text, int size) {
+    DWORD parts[4] = {0, 0, 0, 0};
+    HINSTANCE module = Application::ResourceInstance();
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(VS_VERSION_INFO), (LPCSTR)RT_VERSION);
+    HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
+    const void* data = loaded ? LockResource(loaded) : NULL;
+    DWORD length = data ? SizeofResource(module, found) : 0;
+    VerQueryValueFunction query = ModuleFunction<VerQueryValueFunction>(
+        length ? LoadSystemLibrary("version.dll") : NULL, "VerQueryValueA");
+    ScopedHeapBlock copy(length);
+    VS_FIXEDFILEINFO* fixed = NULL;
+    UINT fixedLength = 0;
+    if (query && copy.Get()) {
+        CopyMemory(copy.Get(), data, length);
+        if (query(copy.Get(), "\\", (void**)&fixed, &fixedLength) && fixed &&
+            fixedLength >= sizeof *fixed) {
+            parts[0] = HIWORD(fixed->dwFileVersionMS);
+            parts[1] = LOWORD(fixed->dwFileVersionMS);
+            parts[2] = HIWORD(fixed->dwFileVersionLS);
+            parts[3] = LOWORD(fixed->dwFileVersionLS);
+        }
+    }
+    int used = _snprintf(text, size, "%lu.%lu", parts[0], parts[1]);
+    for (int i = 2; i < 4; ++i)
+        if (parts[i] && used > 0 && used < size)
+            used += _snprintf(text + used, size - used, ".%lu", parts[i]);
+    text[size - 1] = 0;
+}
 
 LauncherDialog::LauncherDialog(HWND parent)
     : SkinnedDialog(IDD_LAUNCHER, parent), m_hIcon(NULL), m_fontMessage(NULL), m_fontLink(NULL) {
@@ -61,9 +97,11 @@ BOOL LauncherDialog::OnInitDialog() {
     SkinnedDialog::OnInitDialog();
     SetText(Application::ResourceString(IDS_CAPTION).c_str());
 
+    char version[32];
+    FormatOwnVersion(version, sizeof version);
     char greeting[1024];
-    _snprintf(greeting, sizeof greeting, "%s ver. %s.%d\r\n\r\n%s",
-              Application::ResourceString(IDS_PRODUCT).c_str(), kVersion, kBuild,
+    _snprintf(greeting, sizeof greeting, "%s ver. %s\r\n\r\n%s",
+              Application::ResourceString(IDS_PRODUCT).c_str(), version,
               Application::ResourceString(IDS_GREETING).c_str());
     greeting[sizeof greeting - 1] = 0;
     m_link.SetText(Application::ResourceString(IDS_LINK).c_str());
@@ -93,14 +131,20 @@ BOOL LauncherDialog::OnInitDialog() {
     Send(WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
     Send(WM_SETICON, ICON_SMALL, (LPARAM)m_hIcon);
 
+    // The wide call shows a name outside the ANSI code page (a user name in
+    // another script), which the ANSI call would garble; Windows 95/98/Me
+    // have only the ANSI call. A name without an ANSI form leaves the
+    // location empty: the run then asks for another folder.
+    wchar_t wideTemp[MAX_PATH];
     char temp[MAX_PATH];
-    DWORD length = GetTempPathA(MAX_PATH, temp);
-    if (length > 0 && length < MAX_PATH) {
+    DWORD length = GetTempPathW(MAX_PATH, wideTemp);
+    if (length > 0 && length < MAX_PATH)
+        AnsiPathFromWide(wideTemp, TempDirectory);
+    else if ((length = GetTempPathA(MAX_PATH, temp)) > 0 && length < MAX_PATH)
         TempDirectory = temp;
-        TempDirectory.RemoveTrailing('\\');
-    } else {
+    else
         TempDirectory = "c:";
-    }
+    TempDirectory.RemoveTrailing('\\');
     ExtractLocation = TempDirectory;
     ExtractFolder = TempDirectory + "\\" + ExtractFolderName;
 
@@ -134,6 +178,7 @@ void LauncherDialog::OnContinue() {
 
     int handedOver;
     SetupStatus status;
+    int next;
     {
         ScopedWaitCursor waitCursor;
         UpdateData(true);
@@ -142,6 +187,9 @@ void LauncherDialog::OnContinue() {
 
         String message;
         handedOver = RunSetup(message, status);
+        // Only a folder name without an ANSI form leaves the location empty.
+        if (status == StatusEmptyExtractPath)
+            message = Application::ResourceString(IDS_UNUSABLE_FOLDER);
         if (!message.IsEmpty()) {
             m_editMessage.SetText(message.c_str());
             m_btnBrowse.Show(false);
@@ -149,15 +197,22 @@ void LauncherDialog::OnContinue() {
             m_link.Show(false);
             m_editMessage.Show(true);
         }
-        ShowRunOutcome(status);
+        next = ShowRunOutcome(status);
     }
     m_btnContinue.Enable(true);
     m_btnCancel.Enable(true);
-    if (handedOver)
+    if (handedOver) {
         OnClose();
+        return;
+    }
+    // Disabling the focused Continue button left nothing with the focus, and
+    // with it no keyboard: Escape would not end the dialog. Return presses
+    // the focused button, as with plain buttons, not a hidden Continue.
+    Send(DM_SETDEFID, next);
+    Send(WM_NEXTDLGCTL, (WPARAM)GetDlgItem(m_hWnd, next), TRUE);
 }
 
-void LauncherDialog::ShowRunOutcome(SetupStatus status) {
+int LauncherDialog::ShowRunOutcome(SetupStatus status) {
     switch (status) {
     case StatusEmptyExtractPath:
     case StatusExtractFailed:
@@ -166,23 +221,29 @@ void LauncherDialog::ShowRunOutcome(SetupStatus status) {
         m_editPath.Show(false);
         m_btnBrowse.Enable(true);
         m_editPath.Enable(true);
-        break;
+        return IDC_BROWSE;
     case StatusInstallerNotFound:
     case StatusInstallerTooOld:
         m_link.Enable(true);
         m_link.Show(true);
         m_link.SetURL(InstallerDownloadTarget());
         break;
-    default:
+    default: // no package, a damaged archive, and the other failures no retry cures
         m_btnContinue.Show(false);
         break;
     }
+    return IDC_CANCEL;
 }
 
 void LauncherDialog::OnBrowse() {
-    String chosen = BrowseForFolder(m_hWnd, Application::ResourceString(IDS_BROWSE_TITLE).c_str(),
-                                    BIF_RETURNONLYFSDIRS);
-    if (!chosen.IsEmpty()) {
+    String chosen;
+    int result = BrowseForFolder(m_hWnd, Application::ResourceString(IDS_BROWSE_TITLE).c_str(),
+                                 BIF_RETURNONLYFSDIRS, chosen);
+    if (result == FolderNameUnusable)
+        m_editMessage.SetText(Application::ResourceString(IDS_UNUSABLE_FOLDER).c_str());
+    // An unusable folder empties the location (`chosen` stays empty), so
+    // Continue asks for another rather than using the one before.
+    if (result != FolderNotChosen) {
         ExtractLocation = chosen;
         ExtractLocation.RemoveTrailing('\\');
     }

@@ -37,7 +37,9 @@ private:
     void OnContinue();
     void OnBrowse();
     void OnClose();
-    void ShowRunOutcome(SetupStatus status);
+    // Shows the state that a run's status leaves; the id of the button that
+    // then takes the focus.
+    int ShowRunOutcome(SetupStatus status);
     bool OnPaint();
     void DeleteFonts();
 };

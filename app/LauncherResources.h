@@ -13,6 +13,9 @@
 #define IDS_BROWSE_TITLE 5
 #define IDS_PROGRESS 6
 #define IDS_LINK 7
+// The name of a folder or of the launcher's own file has no ANSI form.
+#define IDS_UNUSABLE_FOLDER 8
+#define IDS_UNUSABLE_PROGRAM_PATH 9
 
 #define IDB_CANCEL 140
 #define IDB_CANCEL_PRESSED 141

@@ -4,6 +4,7 @@
 #include "archive/PayloadArchive.h"
 #include "base/StringList.h"
 #include "checks/AdministratorCheck.h"
+#include "checks/InstallerPath.h"
 #include "folders/DeferredDeletion.h"
 #include "folders/ExtractionFolder.h"
 #include "folders/FolderRemoval.h"
@@ -78,13 +79,64 @@ static void DeleteExtractFolderAtRestart() {
     DeleteAtRestart(ExtractFolder.c_str());
 }
 
-bool LaunchFile(const char* path) {
+// Opens `path` with the default action of its type; `process` receives the
+// started program's process where the shell tells it (else NULL).
+static bool OpenWithShell(const char* path, HANDLE* process) {
     SHELLEXECUTEINFOA info;
     ZeroMemory(&info, sizeof info);
     info.cbSize = sizeof info;
+    info.fMask = process ? SEE_MASK_NOCLOSEPROCESS : 0;
     info.lpFile = path;
     info.nShow = SW_SHOWMAXIMIZED;
-    return ShellExecuteExA(&info) != FALSE;
+    if (!ShellExecuteExA(&info))
+        return false;
+    if (process)
+        *process = info.hProcess;
+    return true;
+}
+
+bool LaunchFile(const char* path) {
+    return OpenWithShell(path, 0);
+}
+
+// Hands `package` to Windows Installer: by the shell's default action, as
+// the launcher always has, when the run has no switches for it; otherwise
+// as a command line for msiexec.exe in the system folder, which carries them.
+static bool StartInstaller(const char* package, SetupRequest& request) {
+    const SetupOptions& options = request.options;
+    if (!options.Unattended() && options.properties.IsEmpty() && !options.noRestart &&
+        options.logFile.IsEmpty())
+        return OpenWithShell(package, &request.installer);
+    char system[MAX_PATH];
+    UINT length = GetSystemDirectoryA(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    String msiexec = InstallerPathIn(system);
+    String commandLine = InstallerCommandLine(msiexec.c_str(), package, options);
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started;
+    if (!CreateProcessA(msiexec.c_str(), commandLine.GetBuffer(0), NULL, NULL, FALSE, 0, NULL,
+                        NULL, &startup, &started))
+        return false;
+    CloseHandle(started.hThread);
+    request.installer = started.hProcess;
+    return true;
+}
+
+DWORD WaitForInstaller(HANDLE installer) {
+    DWORD code = 0;
+    if (installer) {
+        WaitForSingleObject(installer, INFINITE);
+        if (!GetExitCodeProcess(installer, &code))
+            code = ERROR_INSTALL_FAILURE;
+        CloseHandle(installer);
+    }
+    // All or nothing: a file still in use keeps the folder whole, and the
+    // restart records made before the installer started take it then.
+    RemoveFolderTree(ExtractFolder.c_str());
+    return code;
 }
 
 int RunSetup(String& message, SetupStatus& status) {
@@ -92,7 +144,17 @@ int RunSetup(String& message, SetupStatus& status) {
 }
 
 int RunSetup(const SetupChecks& checks, String& message, SetupStatus& status) {
+    SetupRequest request;
+    int handedOver = RunSetup(checks, request, message, status);
+    if (request.installer)
+        CloseHandle(request.installer);
+    return handedOver;
+}
+
+int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
+             SetupStatus& status) {
     status = StatusOk;
+    request.installer = NULL;
 
     bool isAdministrator = false;
     if (!checks.checkAdministratorRights(isAdministrator))
@@ -124,6 +186,7 @@ int RunSetup(const SetupChecks& checks, String& message, SetupStatus& status) {
         // Every later step (opening, scheduling, removing) takes paths of
         // at most this length.
         archive.SetPathLimit(MAX_PATH - 1);
+        archive.SetProgress(request.progress, request.progressContext);
         extracted = archive.Extract();
     }
     if (extracted != PayloadArchive::kExtracted) {
@@ -140,13 +203,16 @@ int RunSetup(const SetupChecks& checks, String& message, SetupStatus& status) {
     DeleteExtractFolderAtRestart();
     StringList paths;
 
-    if (ListMatchingPaths(InExtractFolder(kSplashScreenName).c_str(), paths) > 0)
-        LaunchFile(paths[0].c_str());
-    Sleep(kSplashPause);
+    // Unattended runs show nothing, a splash screen neither.
+    if (!request.options.Unattended()) {
+        if (ListMatchingPaths(InExtractFolder(kSplashScreenName).c_str(), paths) > 0)
+            LaunchFile(paths[0].c_str());
+        Sleep(kSplashPause);
+    }
 
     if (ListMatchingPaths(InExtractFolder("*.msi").c_str(), paths) == 0)
         return Fail(StatusNoPackage, kNoPackageMessage, message, status);
-    if (!LaunchFile(paths[0].c_str())) {
+    if (!StartInstaller(paths[0].c_str(), request)) {
         char text[kMessageBufferSize];
         _snprintf(text, sizeof text, kLaunchFailedFormat, paths[0].c_str());
         text[sizeof text - 1] = 0;

@@ -1,5 +1,6 @@
 #include "archive/EntryReader.h"
 
+#include "archive/Adler32.h"
 #include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntrySignature.h"
@@ -170,7 +171,7 @@ static bool InflateWhole(Bytef* dest, uLong capacity, const Bytef* source, uLong
 
     uLong length = (uLong)(span.next - start);
     if (stream.avail_in < kCheckSize ||
-        ReadBig32(stream.next_in) != adler32(adler32(0, Z_NULL, 0), start, (uInt)length))
+        ReadBig32(stream.next_in) != Adler32(start, length))
         return false;
     *produced = capacity ? length : 0;
     return true;

@@ -21,7 +21,8 @@ static const int kCurrentFolderSize = 4096;
 #endif
 
 PayloadArchive::PayloadArchive(String archivePath)
-    : m_strArchivePath(archivePath), m_nPathLimit(0), m_pArchive(0) {
+    : m_strArchivePath(archivePath), m_nPathLimit(0), m_pfnProgress(0), m_pProgressContext(0),
+      m_pArchive(0) {
     DecodeEntrySignature();
 }
 
@@ -104,6 +105,11 @@ int PayloadArchive::ExtractEntries() {
     StringList created;
     FILE* output = 0;
     int result;
+    long archiveSize = 0;
+    if (m_pfnProgress && fseek(m_pArchive, 0, SEEK_END) == 0) {
+        archiveSize = ftell(m_pArchive);
+        rewind(m_pArchive);
+    }
 
     // Every entry is checked against the seal and the chunk order before its
     // bytes are written; the end of the archive proves the whole.
@@ -145,6 +151,12 @@ int PayloadArchive::ExtractEntries() {
         if (fwrite(data.Data(), 1, data.Size(), output) != data.Size()) {
             result = kFolderOrWrite;
             break;
+        }
+        long at = ftell(m_pArchive);
+        if (m_pfnProgress && at > 0) {
+            // 32-bit arithmetic: a 64-bit division would link a helper.
+            unsigned long percent = (unsigned long)at / ((unsigned long)archiveSize / 100 + 1);
+            m_pfnProgress(m_pProgressContext, percent > 100 ? 100 : (int)percent);
         }
     }
 

@@ -33,6 +33,14 @@ public:
     ~PayloadArchive();
 
     void SetDestinationFolder(const String& folder) { m_strDestinationFolder = folder; }
+    // Called after every entry written with the share of the archive file
+    // read so far, 0 to 100: often enough for a caller to keep its window
+    // answering meanwhile.
+    typedef void (*ProgressFunction)(void* context, int percent);
+    void SetProgress(ProgressFunction function, void* context) {
+        m_pfnProgress = function;
+        m_pProgressContext = context;
+    }
     // The longest path, destination folder + "\" + name, that a file may
     // have; 0 (the default) sets none. Checked as each file is begun.
     void SetPathLimit(size_t length) { m_nPathLimit = length; }
@@ -52,6 +60,8 @@ private:
     String m_strArchivePath;
     String m_strDestinationFolder;
     size_t m_nPathLimit;
+    ProgressFunction m_pfnProgress;
+    void* m_pProgressContext;
     FILE* m_pArchive;
 };
 

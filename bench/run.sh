@@ -116,8 +116,8 @@ fresh_extract_dir() { rm -rf "$XDIR"; mkdir "$XDIR"; sync; }
 fresh_pigz_dir() { rm -rf "$PDIR"; mkdir "$PDIR"; sync; }
 no_prep() { :; }
 
-pack_setuppack() { "$SETUPPACK" build -o "$SETUP" --stub "$STUB" -j "$JOBS" "${FILES[@]}"; }
-pack_setuppack_zlib() { "$SETUPPACK_ZLIB" build -o "$SETUP_ZLIB" --stub "$STUB" -j "$JOBS" "${FILES[@]}"; }
+pack_setuppack() { "$SETUPPACK" build -o "$SETUP" --stub "$STUB" --allow-no-msi -j "$JOBS" "${FILES[@]}" >/dev/null; }
+pack_setuppack_zlib() { "$SETUPPACK_ZLIB" build -o "$SETUP_ZLIB" --stub "$STUB" --allow-no-msi -j "$JOBS" "${FILES[@]}" >/dev/null; }
 pack_pigz() { pigz -6 -p "$JOBS" -k -c "$CONCAT" >"$GZ"; }
 extract_setuppack() { "$SETUPPACK" extract "$SETUP" -C "$XDIR" >/dev/null; }
 extract_pigz() { pigz -d -k -c "$GZ" >"$PDIR/payload.bin"; }
@@ -135,11 +135,24 @@ inflate_floor() {
 
 # ---------------------------------------------------------------- data
 # Each payload lives in a folder of OUT: the files, the same bytes as one file
-# for pigz, the setups, and the outputs. Any small file that starts with MZ
-# serves as the launcher stub.
+# for pigz, the setups, and the outputs. The stub stands in for the launcher
+# in 4 KiB: MZ and PE headers and the masked entry signature setuppack knows
+# the launcher by. The generated product.msi is no real package, hence
+# --allow-no-msi.
 STUB=$OUT/stub.exe
 mkdir -p "$OUT"
-{ printf 'MZ'; head -c 4094 /dev/zero; } >"$STUB"
+python3 - "$STUB" <<'EOF'
+import struct, sys
+image = bytearray(4096)
+image[0:2] = b"MZ"
+struct.pack_into("<I", image, 0x3C, 0x40)
+image[0x40:0x44] = b"PE\0\0"
+struct.pack_into("<HH", image, 0x40 + 24, 0x10B, 0)
+struct.pack_into("<I", image, 0x40 + 24 + 92, 16)
+plain = bytes.fromhex("8953455455504C41554E43480D0A1A0A")
+image[0x200:0x210] = bytes(b ^ 0xCE for b in plain)
+open(sys.argv[1], "wb").write(image)
+EOF
 STUB_BYTES=$(size_of "$STUB")
 
 make_payload() { # SIZE_MIB NAME -> sets DIR and FILES
@@ -154,7 +167,7 @@ log "generating the ${SMALL_MIB} MiB payload"
 make_payload "$SMALL_MIB" "rss-${SMALL_MIB}m"
 SMALL_SETUP=$DIR/setup.exe
 SMALL_XDIR=$DIR/x-setuppack
-"$SETUPPACK" build -o "$SMALL_SETUP" --stub "$STUB" -j "$JOBS" "${FILES[@]}"
+"$SETUPPACK" build -o "$SMALL_SETUP" --stub "$STUB" --allow-no-msi -j "$JOBS" "${FILES[@]}" >/dev/null
 
 log "generating the ${SIZE_MIB} MiB payload"
 make_payload "$SIZE_MIB" "${SIZE_MIB}m"

@@ -1,5 +1,6 @@
 #include "folders/ExtractionFolder.h"
 
+#include "folders/AnsiPath.h"
 #include "folders/FolderRemoval.h"
 #include "folders/PathExists.h"
 
@@ -15,6 +16,24 @@ const char EmptyExtractPathMessage[] =
     "Empty extract path\r\n\r\nPlease select a temporary folder location:";
 const char CannotCreateFolderMessage[] =
     "Could not create temporary folder\r\n\r\nPlease select a temporary folder location:";
+
+void FindTempDirectory() {
+    wchar_t wideTemp[MAX_PATH];
+    char temp[MAX_PATH];
+    TempDirectory.Empty();
+    DWORD length = GetTempPathW(MAX_PATH, wideTemp);
+    if (length > 0 && length < MAX_PATH)
+        AnsiPathFromWide(wideTemp, TempDirectory);
+    else if ((length = GetTempPathA(MAX_PATH, temp)) > 0 && length < MAX_PATH)
+        TempDirectory = temp;
+    else
+        TempDirectory = "c:";
+    TempDirectory.RemoveTrailing('\\');
+    ExtractLocation = TempDirectory;
+    ExtractFolder.Empty();
+    if (!TempDirectory.IsEmpty())
+        ExtractFolder = TempDirectory + "\\" + ExtractFolderName;
+}
 
 static bool FailCreation(int code, const char* text, String& message, int& status) {
     status = code;

@@ -14,6 +14,13 @@ extern String ExtractFolder;
 
 extern const char ExtractFolderName[];
 
+// Sets TempDirectory from the system's temporary folder, and ExtractLocation
+// and ExtractFolder below it. The wide call shows a name outside the ANSI
+// code page (a user name in another script), which is then taken in its
+// short form; Windows 95/98/Me have only the ANSI call. A name without an
+// ANSI form leaves all three empty: the run then asks for another folder.
+void FindTempDirectory();
+
 // Statuses of CreateExtractionFolder, in the setup run's numbering.
 const int ExtractionFolderCreated = 0;
 const int ExtractionStatusEmptyLocation = 5;

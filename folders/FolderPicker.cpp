@@ -1,5 +1,6 @@
 #include "folders/FolderPicker.h"
 
+#include "folders/AnsiPath.h"
 #include "folders/ExtractionFolder.h"
 
 #include <shlobj.h>
@@ -25,11 +26,10 @@ private:
     IMalloc* m_pMalloc;
 };
 
-String BrowseForFolder(HWND owner, const char* title, UINT flags) {
-    String result;
+int BrowseForFolder(HWND owner, const char* title, UINT flags, String& folder) {
     ScopedShellMalloc shellMalloc;
     if (!shellMalloc.Get())
-        return result;
+        return FolderNotChosen;
 
     char displayName[MAX_PATH];
     BROWSEINFOA info;
@@ -43,16 +43,28 @@ String BrowseForFolder(HWND owner, const char* title, UINT flags) {
     info.lParam = 0;
     LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
     if (!chosen)
-        return result;
+        return FolderNotChosen;
 
+    // The wide path shows a name outside the ANSI code page, which the ANSI
+    // call would garble. The shell of Windows 95 may lack the wide call: it is
+    // looked up, not imported, and the ANSI call serves where it fails.
+    typedef BOOL(WINAPI * PathFromItemW)(LPCITEMIDLIST, LPWSTR);
+    PathFromItemW pathFromItemW = (PathFromItemW)(void*)GetProcAddress(
+        GetModuleHandleA("shell32.dll"), "SHGetPathFromIDListW");
+    wchar_t widePath[MAX_PATH];
     char path[MAX_PATH];
-    BOOL resolved = SHGetPathFromIDListA(chosen, path);
-    shellMalloc.Get()->Free(chosen);
-    if (!resolved || !path[0]) {
-        MessageBoxA(owner, CouldNotFindDirectoryMessage, NULL, MB_OK | MB_ICONERROR);
-        return result;
+    int result = FolderChosen;
+    if (pathFromItemW && pathFromItemW(chosen, widePath) && widePath[0]) {
+        if (!AnsiPathFromWide(widePath, folder))
+            result = FolderNameUnusable;
+    } else if (SHGetPathFromIDListA(chosen, path) && path[0]) {
+        folder = path;
+    } else {
+        result = FolderNotChosen;
     }
-    result = path;
+    shellMalloc.Get()->Free(chosen);
+    if (result == FolderNotChosen)
+        MessageBoxA(owner, CouldNotFindDirectoryMessage, NULL, MB_OK | MB_ICONERROR);
     return result;
 }
 

@@ -7,7 +7,9 @@
 #   SCENARIO     start | continue-installs | cancel-button | cancel-escape |
 #                second-instance | no-package | missing-location |
 #                installer-missing | installer-too-old |
-#                missing-then-damaged | damaged-downloads | win98
+#                missing-then-damaged | damaged-downloads | win98 |
+#                cyrillic-launcher-folder | cyrillic-temp | unusable-temp |
+#                keyboard-after-failure
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -37,6 +39,7 @@ readonly installer_too_old='This software requires at least Microsoft Windows In
 readonly archive_damaged='The setup file is damaged or incomplete. Please download it again.'
 readonly nt_download=http://download.microsoft.com/download/WindowsInstaller/Install/2.0/NT45/EN-US/InstMsiW.exe
 readonly w9x_download=http://download.microsoft.com/download/WindowsInstaller/Install/2.0/W9XMe/EN-US/InstMsiA.exe
+readonly unusable_folder="The temporary folder's name holds characters that this system cannot use. Please select another folder by clicking on the button below."
 
 # Client pixels; the window sits at the screen's origin (no window manager).
 readonly continue_at='290 190' cancel_at='366 190' browse_at='45 190'
@@ -97,6 +100,7 @@ browsers_saved=
 browser_key_made=
 version_saved=
 wininit_saved=
+remove_at_end=() # what a scenario made in the prefix
 cleanup() {
     local status=$?
     set +e
@@ -130,6 +134,7 @@ cleanup() {
     wineserver -w
     # The restart operations are put back: the files they named go now.
     rm -rf "${extract_folder:?}"
+    [ ${#remove_at_end[@]} -eq 0 ] || rm -rf "${remove_at_end[@]}"
     # Only a new session reads wininit.ini, so it is put back after this one.
     if [ -n "$wininit_saved" ]; then
         rm -f "$wininit"
@@ -520,6 +525,105 @@ scenario_damaged_downloads() {
     done
 }
 
+# ---- names outside the ANSI code page ---------------------------------------
+# The prefix's ANSI code page (cp1252 under an English or C locale) lacks
+# Cyrillic: such a name reaches the launcher only through the wide calls.
+
+# Wine takes TEMP and TMP from the prefix, not from the Unix environment: a
+# Windows parent hands SETUP the temporary folder TEMP (a Windows path).
+start_launcher_with_temp() { # TEMP SETUP
+    wine cmd /c "set TEMP=$1&& set TMP=$1&& $(winepath -w "$fixtures/$2")" \
+        >"$work/launcher.log" 2>&1 &
+    launcher_pid=$!
+    find_window
+}
+
+# The launcher ended, the product is installed, and FOLDER holds the payload.
+expect_installed_from() { # FOLDER
+    expect_ends "after the package was opened"
+    local tries=200
+    until [ -f "$product_file" ]; do
+        ((tries-- > 0)) || { fail "the product was not installed"; break; }
+        sleep 0.1
+    done
+    wait_for_no_installer
+    if [ ! -f "$1/e2e-product.msi" ] || [ ! -f "$1/readme.txt" ]; then
+        fail "the extracted files are not in $1"
+    fi
+}
+
+scenario_cyrillic_launcher_folder() {
+    local folder=$drive_c/Загрузки
+    remove_at_end+=("$folder")
+    mkdir -p "$folder"
+    cp "$fixtures/setup.exe" "$folder/setup.exe"
+    # The launcher finds its own file through the system: an argument on
+    # the command line changes nothing.
+    wine 'C:\Загрузки\setup.exe' /q >"$work/launcher.log" 2>&1 &
+    launcher_pid=$!
+    find_window
+    click $continue_at
+    expect_installed_from "$extract_folder"
+}
+
+scenario_cyrillic_temp() {
+    local folder=$drive_c/Временная
+    remove_at_end+=("$folder")
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    start_launcher_with_temp 'C:\Временная' setup.exe
+    click $continue_at
+    expect_installed_from "$folder/VlnSetupLauncherTemporaryPath"
+    # The folder, recorded last for deletion, goes by its short name.
+    local recorded
+    recorded=$(new_pending_operations | grep -v '^$' | tail -n 1)
+    [[ $recorded =~ ^[\ -~]+$ ]] || fail "folder recorded for deletion not in ASCII: $recorded"
+    expect_eq "folder recorded for deletion" \
+        "$(realpath -m "$(winepath -u "${recorded#'\??\'}" 2>/dev/null)")" \
+        "$(realpath "$folder/VlnSetupLauncherTemporaryPath")"
+}
+
+# A missing temporary folder named in Cyrillic has no short form either.
+scenario_unusable_temp() {
+    local run
+    for run in Escape space; do
+        start_launcher_with_temp 'C:\Нет такой папки' setup.exe
+        click $continue_at
+        wait_for_message "$unusable_folder" 10 || true
+        local s
+        s=$(shot "unusable-temp-$run")
+        expect_browse_shown "$s"
+        expect_continue_shown "$s"
+        expect_cancel_shown "$s"
+        [ ! -e "$drive_c/Нет такой папки" ] || fail "the missing folder was made"
+        expect_eq "restart operations" "$(new_pending_operations)" ""
+        xdotool key $run
+        if [ $run = Escape ]; then
+            expect_ends "Escape after an unusable temporary folder"
+        else
+            # The focus is on Browse: Space presses it and the picker opens.
+            timeout 10 xdotool search --sync --onlyvisible --name '^Browse for Folder$' >/dev/null ||
+                fail "Space did not open the folder picker"
+        fi
+    done
+}
+
+# After a failure that leaves only Cancel, the keyboard still works: Escape
+# ends the dialog, and Return and Space press Cancel, not the hidden Continue.
+scenario_keyboard_after_failure() {
+    local key
+    for key in Escape Return space; do
+        start_launcher setup-no-package.exe
+        click $continue_at
+        wait_for_message "$no_package" 10 || true
+        # A second run would extract the payload again.
+        rm -f "$extract_folder/readme.txt"
+        xdotool key $key
+        expect_ends "$key after status 3"
+        [ ! -e "$extract_folder/readme.txt" ] || fail "$key ran the setup again"
+    done
+}
+
 # The prefix reports Windows 98 to the programs started from now on.
 report_win98() {
     version_saved=$work/version.saved
@@ -554,8 +658,8 @@ scenario_win98() {
     expect_ends "cancel after Windows Installer missing"
     put_back_msiexec
 
-    # (b) Deletion at restart goes through wininit.ini, whose [rename] section
-    # keeps one NUL entry: the last request, the extraction folder.
+    # (b) Deletion at restart goes through wininit.ini: each request is a NUL
+    # line of its own in [rename], the extracted files first, then the folder.
     # The run starts without the file, so what [rename] holds afterwards is
     # the launcher's alone.
     wininit_saved=$work/wininit.saved
@@ -571,8 +675,14 @@ scenario_win98() {
     if [ -z "$short" ] || [ "${short^^}" == "${long^^}" ]; then
         fail "no short form of $long from Wine: '$short'"
     fi
-    expect_eq "[rename] NUL entries in wininit.ini" \
-        "$(ini_values "$wininit" rename NUL | tr '[:lower:]' '[:upper:]')" "${short^^}"
+    local entries
+    entries=$(ini_values "$wininit" rename NUL | tr '[:lower:]' '[:upper:]')
+    expect_eq "[rename] NUL entries in wininit.ini, the folder last" \
+        "$(printf '%s\n' "$entries" | tail -n 1)" "${short^^}"
+    expect_eq "[rename] NUL entries in wininit.ini, the files inside it first" \
+        "$(printf '%s\n' "$entries" | head -n -1 | grep -vcF "${short^^}\\" || true)" "0"
+    expect_eq "[rename] NUL entries for the package's two files" \
+        "$(printf '%s\n' "$entries" | head -n -1 | wc -l)" "2"
     expect_eq "restart operations of the NT family" "$(new_pending_operations)" ""
     wait_for_no_installer
 }
@@ -591,6 +701,10 @@ installer-too-old) scenario_installer too-old ;;
 missing-then-damaged) scenario_missing_then_damaged ;;
 damaged-downloads) scenario_damaged_downloads ;;
 win98) scenario_win98 ;;
+cyrillic-launcher-folder) scenario_cyrillic_launcher_folder ;;
+cyrillic-temp) scenario_cyrillic_temp ;;
+unusable-temp) scenario_unusable_temp ;;
+keyboard-after-failure) scenario_keyboard_after_failure ;;
 *)
     echo "unknown scenario $scenario" >&2
     exit 2

@@ -1,7 +1,6 @@
 #include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntrySignature.h"
-#include "archive/EntrySignature.h"
 #include "archive/PayloadArchive.h"
 #include "tests/native/TestSupport.h"
 #include "tools/setuppack/ArchiveScan.h"

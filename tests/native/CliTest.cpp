@@ -1,6 +1,7 @@
 #include "archive/EntryHeader.h"
 #include "tests/native/TestSupport.h"
 #include "tools/setuppack/Cli.h"
+#include "tools/setuppack/InstalledLauncher.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ namespace {
 class CliTest : public testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(m_temp / "launcher.exe", ToBytes("MZ launcher image"));
-        WriteFile(m_temp / "product.msi", TextBytes(2 * kChunkSize + 3, 1));
+        WriteFile(m_temp / "launcher.exe", FakeLauncher());
+        WriteFile(m_temp / "product.msi", FakePackage(TextBytes(2 * kChunkSize - 5, 1)));
         WriteFile(m_temp / "noise.bin", RandomBytes(1000, 2));
         ASSERT_EQ(Run({"build", "-o", m_temp / "setup.exe", "--stub", m_temp / "launcher.exe", "-j",
                        "2", m_temp / "product.msi", m_temp / "noise.bin"}),
@@ -31,13 +32,57 @@ protected:
         return status;
     }
 
+    // Where the archive starts: right after the launcher.
+    const std::string m_start = std::to_string(FakeLauncher().size());
     TempDir m_temp;
     std::string m_out, m_err;
 };
 
+TEST_F(CliTest, BuildSaysWhatItWroteInOneLine) {
+    ASSERT_EQ(Run({"build", "-o", m_temp / "again.exe", "--stub", m_temp / "launcher.exe",
+                   m_temp / "product.msi", m_temp / "noise.bin"}),
+              kExitOk)
+        << m_err;
+    EXPECT_EQ(m_out, m_temp / "again.exe" + ": " +
+                         std::to_string(fs::file_size(m_temp / "again.exe")) + " bytes, 2 files\n");
+    EXPECT_EQ(m_err, "");
+    EXPECT_EQ(ReadFile(m_temp / "again.exe"), ReadFile(m_temp / "setup.exe"));
+
+    // A refusal says only why, on standard error.
+    EXPECT_EQ(Run({"build", "-o", m_temp / "product.msi", "--stub", m_temp / "launcher.exe",
+                   m_temp / "product.msi"}),
+              kExitFailed);
+    EXPECT_EQ(m_out, "");
+    EXPECT_NE(m_err.find("files to pack"), std::string::npos) << m_err;
+}
+
+// Without --stub, build packs onto the launcher installed beside setuppack;
+// this test program has none, so it says where it looked.
+TEST_F(CliTest, FindsTheInstalledLauncher) {
+    fs::create_directories(m_temp / "prefix/bin");
+    fs::create_directories(m_temp / "prefix/share/setuppack");
+    const std::string program = m_temp / "prefix/bin/setuppack";
+    const std::string installed = m_temp / "prefix/share/setuppack/launcher.exe";
+    const std::string beside = m_temp / "prefix/bin/launcher.exe";
+    EXPECT_EQ(LauncherCandidates(program), (std::vector<std::string>{installed, beside}));
+    EXPECT_EQ(FindLauncher(program), "");
+    WriteFile(beside, FakeLauncher());
+    EXPECT_EQ(FindLauncher(program), beside);
+    WriteFile(installed, FakeLauncher());
+    EXPECT_EQ(FindLauncher(program), installed);
+    EXPECT_EQ(FindLauncher(""), "");
+
+    EXPECT_EQ(Run({"build", "-o", m_temp / "x.exe", m_temp / "product.msi"}), kExitFailed);
+    EXPECT_NE(m_err.find("no launcher found (looked for "), std::string::npos) << m_err;
+    EXPECT_NE(m_err.find("give --stub"), std::string::npos) << m_err;
+    EXPECT_FALSE(FileExists(m_temp / "x.exe"));
+    EXPECT_EQ(Run({"--version"}), kExitOk);
+    EXPECT_NE(m_out.find("\nlauncher: no launcher found (looked for "), std::string::npos) << m_out;
+}
+
 TEST_F(CliTest, ListShowsFilesChunksStorageAndTheStart) {
     ASSERT_EQ(Run({"list", m_temp / "setup.exe"}), kExitOk) << m_err;
-    EXPECT_NE(m_out.find("archive at offset 17\n"), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("archive at offset " + m_start + "\n"), std::string::npos) << m_out;
     EXPECT_NE(m_out.find("      131075       3  mixed (1 stored)  product.msi\n"),
               std::string::npos)
         << m_out;
@@ -52,17 +97,18 @@ TEST_F(CliTest, VerifyNamesTheFirstFault) {
 
     Bytes setup = ReadFile(m_temp / "setup.exe");
     Bytes flipped = setup;
-    flipped[17 + 38 + 100] ^= 0xFF; // inside the first compressed stream
+    flipped[FakeLauncher().size() + 38 + 100] ^= 0xFF; // inside the first compressed stream
     Bytes cut(setup.begin(), setup.end() - 10);
-    Bytes noArchive = ToBytes("MZ launcher image");
+    Bytes noArchive = FakeLauncher();
     Bytes lost = Concat(
         {ToBytes("MZ"), StoredEntry(0, "a.msi", ToBytes("a")), StoredEntry(2, "", ToBytes("c"))});
     struct {
         const char* what;
         Bytes file;
-        const char* fault;
+        std::string fault;
     } cases[] = {
-        {"flipped byte", flipped, "entry 1 at offset 17: compressed block does not expand"},
+        {"flipped byte", flipped,
+         "entry 1 at offset " + m_start + ": compressed block does not expand"},
         {"cut short", cut, "entry 5 at offset"},
         {"no archive", noArchive, "no archive found"},
         {"lost chunk", lost, "entry 2 at offset 35: chunk 2 of \"a.msi\" where chunk 1 belongs"},
@@ -91,7 +137,7 @@ TEST_F(CliTest, UsageErrorsHelpAndVersion) {
         {},
         {"pack"},
         {"build", "product.msi"},
-        {"build", "-o", "x.exe", "product.msi"},
+        {"build", "-o", "x.exe"},
         {"build", "-o", "x.exe", "--stub", "l.exe", "--level", "0", "a.msi"},
         {"build", "-o", "x.exe", "--stub", "l.exe", "-j", "many", "a.msi"},
         {"build", "-o", "x.exe", "--stub", "l.exe", "--fast", "a.msi"},
@@ -104,6 +150,14 @@ TEST_F(CliTest, UsageErrorsHelpAndVersion) {
     }
     EXPECT_EQ(Run({"--help"}), kExitOk);
     EXPECT_NE(m_out.find("Usage: setuppack build"), std::string::npos);
+    EXPECT_NE(m_out.find("setuppack verify SETUP.EXE"), std::string::npos);
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(Run({"build", "-o", "x.exe", help}), kExitOk) << help;
+        EXPECT_EQ(m_out.rfind("Usage: setuppack build", 0), 0u) << m_out;
+        EXPECT_NE(m_out.find("Build options:"), std::string::npos) << m_out;
+        EXPECT_EQ(m_out.find("setuppack verify"), std::string::npos) << m_out;
+        EXPECT_EQ(m_err, "");
+    }
     EXPECT_EQ(Run({"--version"}), kExitOk);
     EXPECT_EQ(m_out.rfind("setuppack 1.62.5027 (", 0), 0u) << m_out;
 }

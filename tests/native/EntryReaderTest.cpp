@@ -1,3 +1,4 @@
+#include "archive/Adler32.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntryReader.h"
 #include "archive/EntrySignature.h"
@@ -12,6 +13,21 @@
 #include <zlib.h>
 
 namespace {
+
+// The launcher's Adler-32 agrees with zlib's at the lengths where the sums are
+// reduced, and with bytes of 0xFF, which make the sums largest.
+TEST(Adler32Test, AgreesWithZlib) {
+    for (size_t length : {0, 1, 5551, 5552, 5553, 3 * 5552 + 7, 100000}) {
+        for (int fill : {0xFF, -1}) {
+            std::vector<unsigned char> data(length);
+            for (size_t i = 0; i < length; ++i)
+                data[i] = (unsigned char)(fill >= 0 ? fill : i * 131 + 7);
+            EXPECT_EQ(Adler32(data.data(), length),
+                      adler32(adler32(0, Z_NULL, 0), data.data(), (uInt)length))
+                << "length " << length << " fill " << fill;
+        }
+    }
+}
 
 struct Closer {
     void operator()(std::FILE* stream) const { std::fclose(stream); }

@@ -1,5 +1,6 @@
 #include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
+#include "archive/EntrySignature.h"
 #include "archive/PayloadArchive.h"
 #include "tests/native/TestSupport.h"
 #include "tools/setuppack/EntryWriter.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -17,7 +19,7 @@ namespace {
 class PackerTest : public testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(m_temp / "launcher.exe", ToBytes("MZ launcher image"));
+        WriteFile(m_temp / "launcher.exe", FakeLauncher());
         fs::permissions(m_temp / "launcher.exe", fs::perms(0755));
     }
 
@@ -61,6 +63,8 @@ TEST_F(PackerTest, RoundTripAroundChunkBorders) {
                 Bytes data = kind == 0   ? RandomBytes(size, seed)
                              : kind == 1 ? TextBytes(size, seed)
                                          : Bytes(size, 0);
+                if (names.empty())
+                    data = FakePackage(data);
                 names.push_back("f" + std::to_string(seed++) + (names.empty() ? ".msi" : ".bin"));
                 WriteFile(m_temp / names.back(), data);
                 contents.push_back(data);
@@ -85,12 +89,12 @@ TEST_F(PackerTest, RoundTripAroundChunkBorders) {
 // zlib streams with the default-level header, stored chunks where
 // compression does not pay, and the stub in front untouched.
 TEST_F(PackerTest, WritesTheEntryLayout) {
-    Bytes text = TextBytes(kChunkSize + 10, 1), noise = RandomBytes(300, 2);
+    Bytes text = FakePackage(TextBytes(kChunkSize + 2, 1)), noise = RandomBytes(300, 2);
     WriteFile(m_temp / "product.msi", text);
     WriteFile(m_temp / "noise.bin", noise);
     ASSERT_TRUE(Build(Options({"product.msi", "noise.bin"}))) << m_error;
 
-    Bytes expectedStart = ToBytes("MZ launcher image");
+    Bytes expectedStart = FakeLauncher();
     Bytes out = ReadFile(m_temp / "setup.exe");
     ASSERT_TRUE(std::equal(expectedStart.begin(), expectedStart.end(), out.begin()));
     std::string signature = PlainEntrySignature();
@@ -130,7 +134,7 @@ TEST_F(PackerTest, WritesTheEntryLayout) {
 }
 
 TEST_F(PackerTest, OutputIsTheSameForAnyNumberOfJobs) {
-    WriteFile(m_temp / "product.msi", TextBytes(20 * kChunkSize + 5, 3));
+    WriteFile(m_temp / "product.msi", FakePackage(TextBytes(20 * kChunkSize + 5, 3)));
     WriteFile(m_temp / "data.cab", RandomBytes(3 * kChunkSize, 4));
     Bytes first;
     for (unsigned jobs : {1u, 2u, 7u}) {
@@ -145,51 +149,112 @@ TEST_F(PackerTest, OutputIsTheSameForAnyNumberOfJobs) {
     EXPECT_EQ(fs::status(m_temp / "setup.exe").permissions(), fs::perms(0755));
 }
 
+// Each refusal names the file at fault and says why, on one line, and leaves
+// every file as it was: the earlier output, the launcher and the inputs.
 TEST_F(PackerTest, RefusesAndWritesNothing) {
-    WriteFile(m_temp / "product.msi", ToBytes("msi"));
-    WriteFile(m_temp / "other.msi", ToBytes("msi"));
-    WriteFile(m_temp / "Product.MSI", ToBytes("msi"));
+    Bytes package = FakePackage(ToBytes("msi"));
+    Bytes unmarked = FakeLauncher();
+    unmarked.resize(unmarked.size() - kEntrySignatureSize);
+    Bytes signedLauncher = FakeLauncher();
+    WriteLittle32(&signedLauncher[0x40 + 24 + 96 + 4 * 8], 0x2000); // certificate table
+    WriteLittle32(&signedLauncher[0x40 + 24 + 96 + 4 * 8 + 4], 0x500);
+    Bytes noPeHeader = Concat(
+        {ToBytes("MZ"), Bytes(kMaskedEntrySignature, kMaskedEntrySignature + kEntrySignatureSize)});
+    WriteFile(m_temp / "product.msi", package);
+    WriteFile(m_temp / "other.msi", package);
+    WriteFile(m_temp / "Product.MSI", package);
+    WriteFile(m_temp / "fake.msi", ToBytes("a text file named like a package"));
     WriteFile(m_temp / "readme.txt", ToBytes("text"));
     WriteFile(m_temp / "empty.txt", Bytes());
     WriteFile(m_temp / "CON.txt", ToBytes("x"));
     WriteFile(m_temp / "app.msix", ToBytes("x"));
+    WriteFile(m_temp / std::string(kMaxPayloadNameLength - 3, 'n') + "txt", ToBytes("x"));
+    WriteFile(m_temp / std::string(kMaxPayloadNameLength - 2, 'n') + "txt", ToBytes("x"));
     WriteFile(m_temp / "armed.exe", Concat({ToBytes("MZ"), StoredEntry(0, "x.msi", ToBytes("x"))}));
     WriteFile(m_temp / "plain.exe", Concat({ToBytes("MZ"), ToBytes(PlainEntrySignature())}));
     WriteFile(m_temp / "notexe.bin", ToBytes("PK not an exe"));
+    WriteFile(m_temp / "splash.exe", unmarked);
+    WriteFile(m_temp / "signed.exe", signedLauncher);
+    WriteFile(m_temp / "nope.exe", noPeHeader);
     fs::create_directories(m_temp / "folder");
+    fs::create_directories(m_temp / "sub");
+    WriteFile(m_temp / "sub/readme.txt", ToBytes("another text"));
+    fs::create_symlink(m_temp / "product.msi", m_temp / "link.msi");
+    fs::create_symlink(m_temp / "readme.txt", m_temp / "link.txt");
+    fs::create_hard_link(m_temp / "readme.txt", m_temp / "hard.txt");
+    fs::create_hard_link(m_temp / "launcher.exe", m_temp / "hard.exe");
 
+    const std::string tooLong = std::string(kMaxPayloadNameLength - 2, 'n') + "txt";
     struct {
         std::vector<std::string> inputs;
         const char* stub;
-        const char* named; // the file the error must name
+        const char* output;
+        std::string named; // the file the error must name
+        const char* says;  // and part of its reason
     } cases[] = {
-        {{"empty.txt", "product.msi"}, nullptr, "empty.txt"},
-        {{"product.msi", "Product.MSI"}, nullptr, "Product.MSI"},
-        {{"product.msi", "other.msi"}, nullptr, "other.msi"},
-        {{"readme.txt"}, nullptr, ".msi"},
-        {{"product.msi", "CON.txt"}, nullptr, "CON.txt"},
-        {{"product.msi", "app.msix"}, nullptr, "app.msix"},
-        {{"product.msi", "missing.txt"}, nullptr, "missing.txt"},
-        {{"product.msi", "folder"}, nullptr, "folder"},
-        {{"product.msi"}, "armed.exe", "armed.exe"},
-        {{"product.msi"}, "plain.exe", "plain.exe"},
-        {{"product.msi"}, "notexe.bin", "notexe.bin"},
-        {{"product.msi"}, "missing.exe", "missing.exe"},
+        {{"empty.txt", "product.msi"}, nullptr, nullptr, "empty.txt", "empty file"},
+        {{"product.msi", "Product.MSI"}, nullptr, nullptr, "Product.MSI", "once case is ignored"},
+        {{"product.msi", "readme.txt", "sub/readme.txt"},
+         nullptr,
+         nullptr,
+         "sub/readme.txt",
+         "same name as"},
+        {{"product.msi", "product.msi"}, nullptr, nullptr, "product.msi", "given twice"},
+        {{"product.msi", "readme.txt", "link.txt"}, nullptr, nullptr, "link.txt", "given twice"},
+        {{"product.msi", "readme.txt", "hard.txt"}, nullptr, nullptr, "hard.txt", "given twice"},
+        {{"product.msi", "other.msi"}, nullptr, nullptr, "other.msi", "second .msi"},
+        {{"readme.txt"}, nullptr, nullptr, ".msi", "--allow-no-msi"},
+        {{"fake.msi"}, nullptr, nullptr, "fake.msi", "not a Windows Installer package"},
+        {{"product.msi", "CON.txt"}, nullptr, nullptr, "CON.txt", "device"},
+        {{"product.msi", "app.msix"}, nullptr, nullptr, "app.msix", "8.3"},
+        {{"product.msi", tooLong}, nullptr, nullptr, tooLong, "at most 259 characters"},
+        {{"product.msi", "missing.txt"}, nullptr, nullptr, "missing.txt", "no such file"},
+        {{"product.msi", "folder"}, nullptr, nullptr, "folder", "not a regular file"},
+        {{"product.msi"}, "armed.exe", nullptr, "armed.exe", "already carries an archive"},
+        {{"product.msi"}, "plain.exe", nullptr, "plain.exe", "entry signature"},
+        {{"product.msi"}, "notexe.bin", nullptr, "notexe.bin", "no MZ header"},
+        {{"product.msi"}, "missing.exe", nullptr, "missing.exe", "no such launcher"},
+        {{"product.msi"}, "folder", nullptr, "folder", "is a folder"},
+        {{"product.msi"}, "splash.exe", nullptr, "splash.exe", "not the setup launcher"},
+        {{"product.msi"}, "signed.exe", nullptr, "signed.exe", "sign the setup after packing"},
+        {{"product.msi"}, "nope.exe", nullptr, "nope.exe", "no PE header"},
+        {{"product.msi"}, nullptr, "product.msi", "product.msi", "files to pack"},
+        {{"product.msi"}, nullptr, "link.msi", "product.msi", "files to pack"},
+        {{"product.msi", "readme.txt"}, nullptr, "hard.txt", "readme.txt", "files to pack"},
+        {{"product.msi"}, nullptr, "launcher.exe", "launcher.exe", "is the launcher"},
+        {{"product.msi"}, nullptr, "hard.exe", "hard.exe", "is the launcher"},
+        {{"product.msi"}, "hard.exe", "launcher.exe", "launcher.exe", "is the launcher"},
+        {{"product.msi"}, nullptr, "folder", "folder", "is a folder"},
     };
     WriteFile(m_temp / "setup.exe", ToBytes("an earlier setup.exe"));
+    std::map<std::string, Bytes> before;
+    for (const std::string& name : ListFolder(m_temp.Path()))
+        if (fs::is_regular_file(m_temp / name))
+            before[name] = ReadFile(m_temp / name);
     for (const auto& c : cases) {
         PackOptions options = Options(c.inputs);
         if (c.stub)
             options.stub = m_temp / c.stub;
-        EXPECT_FALSE(Build(options)) << c.named;
+        if (c.output)
+            options.output = m_temp / c.output;
+        EXPECT_FALSE(Build(options)) << c.named << ": " << c.says;
         EXPECT_NE(m_error.find(c.named), std::string::npos) << m_error;
+        EXPECT_NE(m_error.find(c.says), std::string::npos) << m_error;
         EXPECT_EQ(m_error.find('\n'), std::string::npos) << m_error;
     }
-    EXPECT_EQ(ReadFile(m_temp / "setup.exe"), ToBytes("an earlier setup.exe"));
+    for (const auto& file : before)
+        EXPECT_EQ(ReadFile(m_temp / file.first), file.second) << file.first;
+    EXPECT_EQ(ListFolder(m_temp.Path()).size(), before.size() + 2); // and the two folders
 
-    PackOptions noMsi = Options({"readme.txt"});
+    PackOptions noMsi = Options({"readme.txt", "fake.msi"});
     noMsi.allowNoMsi = true;
     EXPECT_TRUE(Build(noMsi)) << m_error;
+    // The longest name that fits beside the shortest extraction folder passes,
+    // with a warning: it opens only from a short temporary folder.
+    const std::string longest = std::string(kMaxPayloadNameLength - 3, 'n') + "txt";
+    EXPECT_TRUE(Build(Options({"product.msi", longest}))) << m_error;
+    ASSERT_EQ(m_warnings.size(), 1u);
+    EXPECT_NE(m_warnings[0].find("temporary folder"), std::string::npos) << m_warnings[0];
 
     // Nothing but the inputs and the finished output: no temporary left over.
     PackOptions unwritable = Options({"product.msi"});

@@ -194,4 +194,24 @@ TEST_F(PayloadArchiveTest, FailedFinalFlushIsAWriteFailure) {
               PayloadArchive::kFolderOrWrite);
 }
 
+// Progress is told after every entry, as the share of the file read.
+TEST_F(PayloadArchiveTest, ReportsProgressAsItGoes) {
+    WriteFile(m_temp / "setup.exe",
+              Concat({kStub, StoredEntry(0, "a.msi", RandomBytes(kChunkSize, 1)),
+                      StoredEntry(1, "", RandomBytes(kChunkSize, 2)),
+                      StoredEntry(0, "b.txt", RandomBytes(kChunkSize, 3))}));
+    fs::create_directories(Out());
+    PayloadArchive reader(String((m_temp / "setup.exe").c_str()));
+    reader.SetDestinationFolder(String(Out().c_str()));
+    std::vector<int> seen;
+    reader.SetProgress([](void* context, int percent) {
+        static_cast<std::vector<int>*>(context)->push_back(percent);
+    }, &seen);
+    ASSERT_EQ(reader.Extract(), PayloadArchive::kExtracted);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0] > 30 && seen[0] < 36) << seen[0];
+    EXPECT_TRUE(seen[1] > 63 && seen[1] < 69) << seen[1];
+    EXPECT_TRUE(seen[2] >= 98 && seen[2] <= 100) << seen[2];
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/native/TestSupport.h"
 
 #include "archive/EntryHeader.h"
+#include "archive/EntrySignature.h"
 #include "tools/setuppack/EntryWriter.h"
 
 #include <algorithm>
@@ -66,6 +67,26 @@ Bytes RawEntry(unsigned headerLength, unsigned flags, uint32_t dataLength, unsig
     entry.insert(entry.end(), fields, fields + 10);
     entry.insert(entry.end(), rest.begin(), rest.end());
     return entry;
+}
+
+Bytes FakeLauncher() {
+    const size_t peAt = 0x40, optionalAt = peAt + 24, optionalSize = 224;
+    Bytes image(optionalAt + optionalSize, 0);
+    image[0] = 'M';
+    image[1] = 'Z';
+    WriteLittle32(&image[0x3C], peAt);
+    std::copy_n("PE\0\0", 4, &image[peAt]);
+    WriteLittle16(&image[peAt + 20], optionalSize);
+    WriteLittle16(&image[optionalAt], 0x10B);
+    WriteLittle32(&image[optionalAt + 92], 16); // data directories
+    image.insert(image.end(), kMaskedEntrySignature, kMaskedEntrySignature + kEntrySignatureSize);
+    return image;
+}
+
+Bytes FakePackage(const Bytes& body) {
+    Bytes package = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    package.insert(package.end(), body.begin(), body.end());
+    return package;
 }
 
 Bytes RandomBytes(size_t size, uint32_t seed) {

@@ -20,6 +20,14 @@ Bytes RawEntry(unsigned headerLength, unsigned flags, uint32_t dataLength, unsig
                const Bytes& rest);
 Bytes ZlibStream(const Bytes& data);
 
+// A stand-in for the launcher that the packer accepts as its stub: MZ and PE
+// headers (PE32, no certificate table) and the entry signature masked as the
+// launcher's image holds it.
+Bytes FakeLauncher();
+// `body` behind the compound document header that Windows Installer packages
+// open with.
+Bytes FakePackage(const Bytes& body);
+
 Bytes RandomBytes(size_t size, uint32_t seed);
 Bytes TextBytes(size_t size, uint32_t seed);
 

@@ -97,11 +97,13 @@ TEST_F(BrowseCallbackTest, ShowsTheSelectedFolderAsStatusText) {
 namespace {
 
 // Cancels every dialog that appears on `thread` and keeps them; only the
-// watching thread touches `dialogs` until it has ended.
+// watching thread touches `dialogs` until it has ended. With `select`, the
+// first dialog (the picker) selects that folder and is confirmed instead.
 struct PickerCanceller {
     DWORD thread;
     std::set<HWND> dialogs;
     HANDLE stop = CreateEventA(NULL, TRUE, FALSE, NULL);
+    const wchar_t* select = nullptr;
 };
 
 BOOL CALLBACK CancelDialog(HWND window, LPARAM context) {
@@ -110,8 +112,14 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM context) {
     GetClassNameA(window, className, sizeof className);
     if (strcmp(className, "#32770") != 0 || !IsWindowVisible(window))
         return TRUE;
-    if (canceller->dialogs.insert(window).second)
+    if (!canceller->dialogs.insert(window).second)
+        return TRUE;
+    if (canceller->select && canceller->dialogs.size() == 1) {
+        SendMessageW(window, BFFM_SETSELECTIONW, TRUE, (LPARAM)canceller->select);
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+    } else {
         PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    }
     return TRUE;
 }
 
@@ -122,23 +130,69 @@ DWORD WINAPI WatchForPicker(void* context) {
     return 0;
 }
 
-} // namespace
-
-TEST(BrowseForFolder, CancellingGivesAnEmptyResultAndNoMessage) {
-    ExtractLocation = "";
-    PickerCanceller canceller;
+// Runs the picker with `canceller` watching; the picker's result.
+int BrowseWatched(PickerCanceller& canceller, String& folder) {
     canceller.thread = GetCurrentThreadId();
     HANDLE watcher = CreateThread(NULL, 0, WatchForPicker, &canceller, 0, NULL);
-    String result = BrowseForFolder(NULL, "Please select the temporary extract folder path...",
-                                    BIF_RETURNONLYFSDIRS);
+    int result = BrowseForFolder(NULL, "Please select the temporary extract folder path...",
+                                 BIF_RETURNONLYFSDIRS, folder);
     // After the picker has gone, give a message box the time to appear.
     Sleep(300);
     SetEvent(canceller.stop);
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
     CloseHandle(canceller.stop);
+    return result;
+}
+
+} // namespace
+
+TEST(BrowseForFolder, CancellingGivesAnEmptyResultAndNoMessage) {
+    ExtractLocation = "";
+    PickerCanceller canceller;
+    String folder("unchanged");
+    int result = BrowseWatched(canceller, folder);
     if (canceller.dialogs.empty())
         GTEST_SKIP() << "the picker could not be shown here";
     EXPECT_EQ(canceller.dialogs.size(), 1u) << "a message box followed the picker";
-    EXPECT_TRUE(result.IsEmpty()) << result.c_str();
+    EXPECT_EQ(result, FolderNotChosen);
+    EXPECT_STREQ(folder.c_str(), "unchanged");
+}
+
+// A folder named in a script the ANSI code page lacks comes back in its
+// short form, which names the same folder.
+TEST(BrowseForFolder, AFolderOutsideTheCodePageGivesItsShortForm) {
+    if (IsWin9x())
+        GTEST_SKIP() << "Windows 95/98/Me name every folder in the ANSI code page";
+    ScratchFolder scratch;
+    wchar_t path[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, scratch.Path().c_str(), -1, path, MAX_PATH);
+    wcscat(path, L"\\\u0417\u0430\u0433\u0440\u0443\u0437\u043a\u0438"); // Загрузки
+    BOOL lacks = FALSE;
+    char converted[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, path, -1, converted, MAX_PATH, NULL, &lacks);
+    if (!lacks)
+        GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds Cyrillic";
+    ASSERT_TRUE(CreateDirectoryW(path, NULL));
+    // The scratch folder's ANSI removal cannot name it.
+    struct RemoveAtEnd {
+        const wchar_t* path;
+        ~RemoveAtEnd() { RemoveDirectoryW(path); }
+    } removeAtEnd = {path};
+    wchar_t shortPath[MAX_PATH];
+    ASSERT_NE(GetShortPathNameW(path, shortPath, MAX_PATH), 0u);
+    char expected[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, shortPath, -1, expected, MAX_PATH, NULL, NULL);
+
+    ExtractLocation = "";
+    PickerCanceller canceller;
+    canceller.select = path;
+    String folder;
+    int result = BrowseWatched(canceller, folder);
+    if (canceller.dialogs.empty())
+        GTEST_SKIP() << "the picker could not be shown here";
+    EXPECT_EQ(canceller.dialogs.size(), 1u) << "a message box followed the picker";
+    EXPECT_EQ(result, FolderChosen);
+    EXPECT_STREQ(folder.c_str(), expected);
+    EXPECT_TRUE(IsFolder(folder.c_str()));
 }

@@ -12,7 +12,8 @@ bash "$(dirname "$0")/../../scripts/wine-prefix.sh"
 dir=$(mktemp -d "$work/archive-under-wine.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 head -c 200000 /dev/urandom >"$dir/data.cab"
-seq 1 40000 >"$dir/product.msi"
+# Opens as a Windows Installer package does (a compound document).
+{ printf '\320\317\021\340\241\261\032\341'; seq 1 40000; } >"$dir/product.msi"
 printf 'x' >"$dir/one byte.txt"
 
 "$setuppack" build -o "$dir/setup.exe" --stub "$mingw/tests/win32/extract_probe.exe" \

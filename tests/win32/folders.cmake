@@ -7,5 +7,6 @@ add_wine_test(folders_tests
     FolderMatchingPathsTest.cpp
     FolderExtractionTest.cpp
     FolderPickerTest.cpp
+    AnsiPathTest.cpp
     LIBS launcher_folders ole32
     WINDOWS_VERSIONS win98)

@@ -9,6 +9,9 @@ namespace {
 
 const double kCornerRadius = 18;
 const int kHeaderBottom = 62;
+const double kTitleTop = 25;
+const double kTitleUnit = 2;
+const double kTitleStroke = 1.7;
 
 // Colours of the frame and the header.
 const Color kFrameDark = Rgb(26, 44, 66);
@@ -73,7 +76,25 @@ bool IsOutsideOutline(int x, int y) {
     return Coverage(OuterShape(), x, y) < 0.5;
 }
 
-Raster DrawBackground() {
+std::string TitleProblem(const std::string& title) {
+    for (char letter : title) {
+        if (!HasGlyph(letter)) {
+            unsigned char code = static_cast<unsigned char>(letter);
+            return code >= 0x20 && code < 0x7F
+                       ? std::string("the title font has no '") + letter + "'"
+                       : "the title font draws printable ASCII characters only";
+        }
+    }
+    double width = TextWidth(title, kTitleUnit) + kTitleStroke;
+    double room = kTitleRight - kTitleLeft;
+    if (width > room)
+        return "too wide for the art: " + std::to_string(int(width + 0.5)) + " pixels, and the " +
+               "title line has room for " + std::to_string(int(room)) +
+               " (about 24 capitals); shorten it";
+    return std::string();
+}
+
+Raster DrawBackground(const std::string& titleText) {
     Raster r(kWidth, kHeight, kFrameDark);
     Shape inner = RoundedRect(1, 1, kWidth - 1, kHeight - 1, kCornerRadius - 1);
 
@@ -97,7 +118,7 @@ Raster DrawBackground() {
     DrawParcel(r, 44, 31, 36, 1.0);
 
     // The title, with a faint shadow below it.
-    Shape title = TextShape("SETUP LAUNCHER", 84, 25, 2, 1.7);
+    Shape title = TextShape(titleText, kTitleLeft, kTitleTop, kTitleUnit, kTitleStroke);
     r.Fill(Translate(title, 0, 1), Solid(kBlack), 0.25);
     r.Fill(title, Solid(kWhite), 0.95);
 

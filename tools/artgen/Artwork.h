@@ -3,6 +3,8 @@
 
 #include "Raster.h"
 
+#include <string>
+
 // The launcher's pictures: the dialog's background, its buttons and its
 // icon, all drawn from shapes. The dialog places its controls over the
 // background at fixed pixel positions; the constants below are those places.
@@ -35,9 +37,19 @@ const Color kPanelColor = {204, 204, 204, 1.0};
 enum class Symbol { Cancel, Continue, Browse };
 enum class ButtonState { Normal, Pressed, Disabled, Focus };
 
+// The header's title line, drawn in the stroke font from kTitleLeft; it
+// must end before kTitleRight, clear of the rounded corner.
+const char kDefaultTitle[] = "SETUP LAUNCHER";
+const int kTitleLeft = 84;
+const int kTitleRight = 392;
+
+// Why `title` cannot be drawn as the title line (a character the font lacks,
+// or more width than the header has), or empty when it can.
+std::string TitleProblem(const std::string& title);
+
 // The dialog's face, with the corners outside its rounded outline in the
 // key colour.
-Raster DrawBackground();
+Raster DrawBackground(const std::string& title = kDefaultTitle);
 
 // Whether a pixel of the background lies outside the rounded outline and so
 // must be key-coloured (cut out of the window).

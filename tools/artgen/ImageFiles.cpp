@@ -167,7 +167,7 @@ std::vector<uint8_t> EncodeIco(const std::vector<Raster>& pictures) {
     return out;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;

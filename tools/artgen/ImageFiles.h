@@ -18,6 +18,6 @@ std::vector<uint8_t> EncodeBmp8(const IndexedImage& image);
 // pixels less than half covered.
 std::vector<uint8_t> EncodeIco(const std::vector<Raster>& pictures);
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 #endif

@@ -121,7 +121,7 @@ std::vector<Rgb8> ColoursUnder(const Raster& background, const Art::Area& place)
 
 bool Write(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = folder + "/" + name;
-    if (!WriteFile(path, bytes)) {
+    if (!WriteBytes(path, bytes)) {
         std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
         return false;
     }

@@ -4,10 +4,12 @@
 #include "tools/setuppack/ArchiveScan.h"
 #include "tools/setuppack/ChunkCompressor.h"
 #include "tools/setuppack/FileNames.h"
+#include "tools/setuppack/InstalledLauncher.h"
 #include "tools/setuppack/Packer.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <zlib.h>
 
@@ -17,8 +19,10 @@
 
 namespace {
 
+const char kBuildSynopsis[] =
+    "Usage: setuppack build -o SETUP.EXE [--stub LAUNCHER.EXE] [options] FILE...\n";
+
 const char kUsage[] =
-    "Usage: setuppack build -o SETUP.EXE --stub LAUNCHER.EXE [options] FILE...\n"
     "       setuppack list SETUP.EXE\n"
     "       setuppack verify SETUP.EXE\n"
     "       setuppack extract SETUP.EXE [-C DIR]\n"
@@ -32,17 +36,49 @@ const char kUsage[] =
     "         fault and names it.\n"
     "extract  writes every file into DIR (default: the current folder) with the\n"
     "         launcher's own extraction code.\n"
+    "\n";
+
+const char kBuildDescription[] =
     "\n"
+    "Writes the launcher followed by an archive of the files, in the order given,\n"
+    "under their base names; exactly one of them must be a Windows Installer\n"
+    "package (.msi). Without --stub it packs onto the launcher installed with\n"
+    "setuppack ('setuppack --version' names it). It refuses, and writes nothing,\n"
+    "when the output is the launcher or one of the files, the launcher is not the\n"
+    "setup launcher or is signed (sign the setup after packing), a .msi is not a\n"
+    "package, or a name would not open on the target. On success it prints the\n"
+    "output, its size and the number of files.\n"
+    "\n";
+
+const char kBuildOptions[] =
     "Build options:\n"
     "  -o, --output FILE   the setup executable to write (replaced whole, or not at all)\n"
-    "      --stub FILE     the launcher executable to put in front of the archive\n"
+    "      --stub FILE     the launcher executable to put in front of the archive;\n"
+    "                      default: the launcher installed with setuppack\n"
     "  -l, --level N       compression level, 1 (fastest) to the engine's highest; default 6\n"
     "  -j, --jobs N        compress on N threads; default: one per processor. The\n"
     "                      output is the same for any N\n"
     "      --store         store every chunk as it is, without compression\n"
-    "      --allow-no-msi  pack a payload that holds no .msi package\n"
+    "      --allow-no-msi  pack a payload that holds no .msi package, or a .msi\n"
+    "                      that is not one\n"
+    "  -h, --help          show this help\n"
     "\n"
-    "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
+    "Branding (each optional; without them the launcher's resources stay as built):\n"
+    "      --name TEXT     the product's name: the greeting, the captions (\"TEXT Setup\")\n"
+    "                      and the version resource's product name\n"
+    "      --version A.B[.C[.D]]  shown in the greeting and written to the version\n"
+    "                      resource (parts 0 to 65535; zero parts after A.B are not shown)\n"
+    "      --company TEXT  the version resource's company name\n"
+    "      --greeting TEXT the greeting's second part\n"
+    "      --icon FILE     the launcher's icon (.ico)\n"
+    "      --title TEXT    the window caption, and the art's title line (printable\n"
+    "                      ASCII, about 24 capitals at most)\n"
+    "      --art FILE      the whole dialog art: a 410 x 216 .bmp of 8, 24 or 32 bits,\n"
+    "                      RGB(0, 255, 0) exactly in its four rounded corners and\n"
+    "                      RGB(204, 204, 204) behind the texts\n";
+
+const char kExitStatus[] = "\n"
+                           "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
 
 struct Usage {
     std::string message;
@@ -108,11 +144,49 @@ long ParseNumber(const std::string& text, const char* what, long low, long high)
     return value;
 }
 
-int Build(Arguments& arguments, std::ostream& err, bool terminal) {
+// The launcher that build packs onto when --stub is not given, or what
+// --version says when there is none.
+std::string DefaultLauncher(std::string& none) {
+    std::string program = OwnProgramPath();
+    std::string launcher = FindLauncher(program);
+    if (launcher.empty()) {
+        none = "no launcher found";
+        std::vector<std::string> places = LauncherCandidates(program);
+        for (size_t i = 0; i < places.size(); ++i)
+            none +=
+                (i ? " or " : " (looked for ") + places[i] + (i + 1 == places.size() ? ")" : "");
+    }
+    return launcher;
+}
+
+bool TakeBrandingOption(Arguments& arguments, BrandingOptions& branding) {
+    static std::string BrandingOptions::*const kTexts[] = {
+        &BrandingOptions::name,     &BrandingOptions::version, &BrandingOptions::company,
+        &BrandingOptions::greeting, &BrandingOptions::icon,    &BrandingOptions::title,
+        &BrandingOptions::art};
+    static const char* const kNames[] = {"name",  "version", "company", "greeting",
+                                         "icon",  "title",   "art"};
+    for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i) {
+        std::string value;
+        if (arguments.Take(nullptr, kNames[i], value)) {
+            if (value.empty())
+                throw Usage{std::string("--") + kNames[i] + " needs a value"};
+            branding.*kTexts[i] = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool terminal) {
     PackOptions options;
     options.showProgress = terminal;
     std::string value;
     while (!arguments.Done()) {
+        if (arguments.Peek() == "-h" || arguments.TakeFlag("help")) {
+            out << kBuildSynopsis << kBuildDescription << kBuildOptions << kExitStatus;
+            return kExitOk;
+        }
         if (arguments.Take("o", "output", value))
             options.output = value;
         else if (arguments.Take(nullptr, "stub", value))
@@ -122,6 +196,8 @@ int Build(Arguments& arguments, std::ostream& err, bool terminal) {
                 static_cast<int>(ParseNumber(value, "--level", 1, ChunkCompressor::MaxLevel()));
         else if (arguments.Take("j", "jobs", value))
             options.jobs = static_cast<unsigned>(ParseNumber(value, "--jobs", 1, 256));
+        else if (TakeBrandingOption(arguments, options.branding))
+            continue;
         else if (arguments.TakeFlag("store"))
             options.store = true;
         else if (arguments.TakeFlag("allow-no-msi"))
@@ -131,10 +207,16 @@ int Build(Arguments& arguments, std::ostream& err, bool terminal) {
     }
     if (options.output.empty())
         throw Usage{"build needs -o SETUP.EXE"};
-    if (options.stub.empty())
-        throw Usage{"build needs --stub LAUNCHER.EXE"};
     if (options.inputs.empty())
         throw Usage{"build needs the files to pack"};
+    if (options.stub.empty()) {
+        std::string none;
+        options.stub = DefaultLauncher(none);
+        if (options.stub.empty()) {
+            err << "setuppack: error: " << none << "; give --stub LAUNCHER.EXE\n";
+            return kExitFailed;
+        }
+    }
 
     std::vector<std::string> warnings;
     std::string error;
@@ -145,6 +227,10 @@ int Build(Arguments& arguments, std::ostream& err, bool terminal) {
         err << "setuppack: error: " << error << "\n";
         return kExitFailed;
     }
+    std::error_code failure;
+    uintmax_t size = std::filesystem::file_size(options.output, failure);
+    out << options.output << ": " << size << " bytes, " << options.inputs.size()
+        << (options.inputs.size() == 1 ? " file" : " files") << "\n";
     return kExitOk;
 }
 
@@ -239,16 +325,19 @@ int RunSetupPack(const std::vector<std::string>& args, std::ostream& out, std::o
         const std::string& command = args[0];
         Arguments arguments(args, 1);
         if (command == "--help" || command == "-h" || command == "help") {
-            out << kUsage;
+            out << kBuildSynopsis << kUsage << kBuildOptions << kExitStatus;
             return kExitOk;
         }
         if (command == "--version") {
+            std::string none;
+            std::string launcher = DefaultLauncher(none);
             out << "setuppack " SETUPPACK_VERSION " (" << ChunkCompressor::Engine() << ", zlib "
-                << zlibVersion() << ")\n";
+                << zlibVersion() << ")\n"
+                << "launcher: " << (launcher.empty() ? none : launcher) << "\n";
             return kExitOk;
         }
         if (command == "build")
-            return Build(arguments, err, terminal);
+            return Build(arguments, out, err, terminal);
         if (command == "list")
             return List(arguments, out, err, terminal, false);
         if (command == "verify")

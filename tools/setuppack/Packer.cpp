@@ -26,8 +26,42 @@ namespace {
 // Chunk indexes are 16 bits wide, so a file holds at most 65,536 chunks.
 const uint64_t kMaxFileSize = uint64_t(kChunkSize) * 65536;
 
+static_assert(kMaxPayloadNameLength <= kMaxNameLength, "an entry must hold every name");
+
+// Windows Installer packages are compound documents, which open with these bytes.
+const uint8_t kCompoundDocumentMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
 std::string SystemError() {
     return std::strerror(errno);
+}
+
+// Data directory 4 of a PE image: where its Authenticode signature lies.
+struct PeCertificateTable {
+    uint32_t address = 0;
+    uint32_t size = 0;
+};
+
+// False when `image` has no PE header with a certificate table entry.
+bool FindCertificateTable(const std::vector<uint8_t>& image, PeCertificateTable& table) {
+    const size_t kDosPeOffset = 0x3C, kFileHeaderSize = 20;
+    if (image.size() < kDosPeOffset + 4)
+        return false;
+    size_t pe = ReadLittle32(&image[kDosPeOffset]);
+    size_t optional = pe + 4 + kFileHeaderSize;
+    if (pe > image.size() || image.size() - pe < 4 + kFileHeaderSize + 2 ||
+        std::memcmp(&image[pe], "PE\0\0", 4) != 0)
+        return false;
+    // PE32 and PE32+ differ in where their data directories begin.
+    unsigned magic = ReadLittle16(&image[optional]);
+    size_t countAt = magic == 0x10B ? 92 : magic == 0x20B ? 108 : 0;
+    if (countAt == 0 || image.size() - optional < countAt + 4 + 5 * 8)
+        return false;
+    if (ReadLittle32(&image[optional + countAt]) < 5)
+        return true; // no certificate table entry: nothing signed
+    size_t entry = optional + countAt + 4 + 4 * 8;
+    table.address = static_cast<uint32_t>(ReadLittle32(&image[entry]));
+    table.size = static_cast<uint32_t>(ReadLittle32(&image[entry + 4]));
+    return true;
 }
 
 } // namespace
@@ -62,10 +96,20 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
             error = path + ": " + failure.message();
             return false;
         }
-        if (!FilePtr(std::fopen(path.c_str(), "rb"))) {
+        FilePtr stream(std::fopen(path.c_str(), "rb"));
+        if (!stream || !GetFileIdentity(path, file.identity)) {
             error = path + ": cannot be read: " + SystemError();
             return false;
         }
+        for (const PayloadFile& earlier : files)
+            if (earlier.identity == file.identity) {
+                error = path + ": given twice" +
+                        (earlier.path == path ? std::string() : " (also as " + earlier.path + ")");
+                return false;
+            }
+        uint8_t magic[sizeof kCompoundDocumentMagic] = {};
+        size_t magicLength = std::fread(magic, 1, sizeof magic, stream.get());
+        stream.reset();
         if (file.size == 0) {
             error = path + ": empty file; the archive cannot hold a file of no bytes";
             return false;
@@ -74,8 +118,14 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
             error = path + ": larger than 4 GiB, the most one archived file can hold";
             return false;
         }
-        if (file.name.size() > kMaxNameLength) {
-            error = path + ": name longer than " + std::to_string(kMaxNameLength) + " bytes";
+        if (file.name.size() > kMaxPayloadNameLength) {
+            error = path + ": name of " + std::to_string(file.name.size()) +
+                    " bytes; the launcher opens a file only while its extraction folder, a "
+                    "backslash and the name take at most " +
+                    std::to_string(kLongestExtractionPath) +
+                    " characters, and even the shortest folder (C:\\VlnSetupLauncherTemporaryPath) "
+                    "leaves " +
+                    std::to_string(kMaxPayloadNameLength) + " for the name";
             return false;
         }
         if (!IsSafeFileName(file.name.c_str())) {
@@ -86,10 +136,9 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
         std::string folded = LowerAscii(file.name);
         auto earlier = seen.find(folded);
         if (earlier != seen.end()) {
-            error = path + (earlier->second == path ? ": given twice"
-                                                    : ": same name as " + earlier->second +
-                                                          " once case is ignored; both would "
-                                                          "extract to one file");
+            bool exact = BaseName(earlier->second) == file.name;
+            error = path + ": same name as " + earlier->second +
+                    (exact ? "" : " once case is ignored") + "; both would extract to one file";
             return false;
         }
         seen.emplace(folded, path);
@@ -105,7 +154,18 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
                                           "in the system's ANSI code page");
                 break;
             }
+        if (file.name.size() > kLongestExtractionPath - kUsualExtractionPrefix)
+            warnings.push_back(path + ": name of " + std::to_string(file.name.size()) +
+                               " bytes; it opens only where the extraction folder's path is "
+                               "shorter than Windows' usual temporary folder");
         if (IsPackageName(file.name)) {
+            if (!allowNoMsi && (magicLength != sizeof magic ||
+                                std::memcmp(magic, kCompoundDocumentMagic, sizeof magic) != 0)) {
+                error = path + ": not a Windows Installer package (it does not start as a "
+                               "compound document does); use --allow-no-msi to pack it as a "
+                               "plain file";
+                return false;
+            }
             if (msiCount++) {
                 error = path + ": a second .msi package (" + firstMsi +
                         " is the first); the launcher opens only one";
@@ -124,7 +184,12 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
 
 bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
     std::error_code failure;
-    if (!fs::is_regular_file(path, failure)) {
+    fs::file_status status = fs::status(path, failure);
+    if (fs::is_directory(status)) {
+        error = path + ": is a folder; --stub takes the launcher executable";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
         error = path + ": no such launcher file";
         return false;
     }
@@ -159,6 +224,22 @@ bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string&
                                     "; use the bare launcher"
                               : ": holds the entry signature at offset " + std::to_string(at) +
                                     "; the launcher would take it for the archive");
+        return false;
+    }
+    if (std::search(image.begin(), image.end(), std::begin(kMaskedEntrySignature),
+                    std::end(kMaskedEntrySignature)) == image.end()) {
+        error = path + ": not the setup launcher (it lacks the launcher's archive reader); "
+                       "a setup made with it would never extract";
+        return false;
+    }
+    PeCertificateTable certificates;
+    if (!FindCertificateTable(image, certificates)) {
+        error = path + ": not a Windows executable (no PE header); is it the launcher?";
+        return false;
+    }
+    if (certificates.address != 0 || certificates.size != 0) {
+        error = path + ": carries an Authenticode signature, which the appended archive would "
+                       "break; pack the unsigned launcher and sign the setup after packing";
         return false;
     }
     return true;
@@ -245,6 +326,36 @@ uint64_t WriteChunk(std::FILE* out, const Chunk& chunk, const std::string& name,
     return written ? header.size() + body.size() : 0;
 }
 
+// Refuses an output that is the stub or an input under any path: it is
+// replaced whole at the end, and the file it names would be lost.
+bool CheckOutput(const std::string& output, const std::string& stub,
+                 const std::vector<PayloadFile>& files, std::string& error) {
+    std::error_code failure;
+    if (fs::is_directory(output, failure)) {
+        error = output + ": is a folder; -o takes the setup file to write";
+        return false;
+    }
+    FileIdentity target;
+    if (!GetFileIdentity(output, target))
+        return true; // a new file
+    FileIdentity launcher;
+    if (GetFileIdentity(stub, launcher) && launcher == target) {
+        error = output + ": is the launcher given as --stub (" + stub +
+                "); writing the setup there would lose it";
+        return false;
+    }
+    for (const PayloadFile& file : files)
+        if (file.identity == target) {
+            error = output + ": is " +
+                    (file.path == output
+                         ? std::string("one of the files to pack")
+                         : "the same file as " + file.path + ", one of the files to pack") +
+                    "; writing the setup there would lose it";
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
@@ -254,6 +365,10 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
         return false;
     std::vector<uint8_t> stub;
     if (!ReadStub(options.stub, stub, error))
+        return false;
+    if (!CheckOutput(options.output, options.stub, files, error))
+        return false;
+    if (!ApplyBranding(options.branding, stub, error))
         return false;
 
     AtomicFile output;

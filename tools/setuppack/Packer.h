@@ -1,6 +1,9 @@
 #ifndef SETUPPACK_PACKER_H
 #define SETUPPACK_PACKER_H
 
+#include "tools/setuppack/Branding.h"
+#include "tools/setuppack/FileIdentity.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,13 +17,26 @@ struct PackOptions {
     bool store = false;
     bool allowNoMsi = false;
     bool showProgress = false;
+    BrandingOptions branding; // written into the launcher's resources
 };
 
 struct PayloadFile {
     std::string path;
     std::string name; // the base name stored in the archive
     uint64_t size = 0;
+    FileIdentity identity;
 };
+
+// The launcher opens a file at its extraction folder + "\" + name only while
+// that path stays within 259 characters. The shortest folder it extracts to is
+// "C:\VlnSetupLauncherTemporaryPath" (32): longer names could never open.
+const unsigned kLongestExtractionPath = 259;
+const unsigned kShortestExtractionPrefix = 33; // "C:\VlnSetupLauncherTemporaryPath\"
+const unsigned kMaxPayloadNameLength = kLongestExtractionPath - kShortestExtractionPrefix;
+// Windows' own temporary folder for a user with a one-letter name,
+// "C:\Users\X\AppData\Local\Temp\VlnSetupLauncherTemporaryPath\" (60):
+// longer names open only where that folder is shorter, so they draw a warning.
+const unsigned kUsualExtractionPrefix = 60;
 
 // Checks the files to pack as the launcher will see them; on a refusal returns
 // false with "FILE: reason" in `error`. Notes that do not stop the packing go
@@ -29,12 +45,15 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
                     std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
                     std::string& error);
 
-// Reads the launcher that leads the output and checks that it can carry an
-// archive: an executable that holds no entry signature yet.
+// Reads the launcher that leads the output and checks that it is this
+// launcher (it holds the entry signature XORed with its mask, which only
+// programs with the launcher's reader hold), that it carries no archive yet
+// and no Authenticode signature, which packing would break.
 bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string& error);
 
 // Writes the stub followed by the archive of every input. The output appears
-// whole or not at all; nothing is written when any check fails.
+// whole or not at all; nothing is written when any check fails, and the
+// output may not be the stub or an input under another path.
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, std::string& error);
 
 #endif

@@ -1,0 +1,20 @@
+#ifndef APP_UNATTENDEDRUN_H
+#define APP_UNATTENDEDRUN_H
+
+#include "app/CommandLine.h"
+
+// The setup without its dialog (/quiet or /passive): the same checks in the
+// same order, no splash screen, the package installed by msiexec.exe with the
+// switches given, waited for, and the extraction folder deleted when it
+// ends. Returns the exit code: the installer's own, or the one of the check
+// that stopped the run (ExitCodes.h).
+int RunUnattended(const SetupOptions& options);
+
+// /extract: writes the payload into `folder` (made when missing; the folders
+// above it must exist), starts nothing and records nothing for the restart.
+// A failed extraction leaves nothing of itself there. Returns ExitSuccess,
+// ExitTempUnwritable when the folder cannot take the files, or
+// ExitPackageInvalid when the setup file is damaged.
+int ExtractOnly(const char* folder);
+
+#endif
