@@ -91,37 +91,65 @@ static bool IsPropertyName(const char* name, size_t length) {
     return true;
 }
 
+// ASCII letters compared without case: switch names are plain English.
+static bool SameNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
+        char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
+enum SwitchAction { SetQuiet, SetPassive, SetNoRestart, SetHelp, TakeLog, TakeExtract };
+
+static const struct {
+    char name[10];
+    SwitchAction action;
+} kSwitches[] = {
+    {"quiet", SetQuiet},         {"q", SetQuiet},   {"qn", SetQuiet},    {"s", SetQuiet},
+    {"silent", SetQuiet},        {"passive", SetPassive},                {"?", SetHelp},
+    {"norestart", SetNoRestart}, {"help", SetHelp}, {"log", TakeLog},    {"extract", TakeExtract},
+};
+
 bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
     options = SetupOptions();
-    for (size_t i = 1; i < arguments.GetCount(); ++i) {
-        const String& argument = arguments[i];
-        const char* text = argument.c_str();
+    size_t count = arguments.GetCount();
+    for (size_t i = 1; i < count; ++i) {
+        const char* text = arguments[i].c_str();
         if (*text == '/' || *text == '-') {
-            String name(text + 1);
-            if (name.EqualsNoCase("quiet") || name.EqualsNoCase("q") || name.EqualsNoCase("qn") ||
-                name.EqualsNoCase("s") || name.EqualsNoCase("silent")) {
+            size_t k = 0;
+            while (k < sizeof kSwitches / sizeof kSwitches[0] && !SameNoCase(text + 1, kSwitches[k].name))
+                ++k;
+            SwitchAction action = k < sizeof kSwitches / sizeof kSwitches[0] ? kSwitches[k].action
+                                                                             : SwitchAction(-1);
+            bool takesValue = action == TakeLog || action == TakeExtract;
+            if (takesValue && i + 1 < count && !arguments[i + 1].IsEmpty()) {
+                (action == TakeLog ? options.logFile : options.extractTo) = arguments[++i];
+                continue;
+            }
+            if (action == SetQuiet)
                 options.ui = InterfaceQuiet;
-            } else if (name.EqualsNoCase("passive")) {
+            else if (action == SetPassive)
                 options.ui = InterfacePassive;
-            } else if (name.EqualsNoCase("norestart")) {
+            else if (action == SetNoRestart)
                 options.noRestart = true;
-            } else if (name.EqualsNoCase("?") || name.EqualsNoCase("help")) {
+            else if (action == SetHelp)
                 options.help = true;
-            } else if ((name.EqualsNoCase("log") || name.EqualsNoCase("extract")) &&
-                       i + 1 < arguments.GetCount() && !arguments[i + 1].IsEmpty()) {
-                (name.EqualsNoCase("log") ? options.logFile : options.extractTo) = arguments[++i];
-            } else {
-                options.unknown = argument;
+            else {
+                options.unknown = text; // unknown, or /log and /extract without a value
                 return false;
             }
             continue;
         }
         const char* equals = strchr(text, '=');
         if (!equals || !IsPropertyName(text, (size_t)(equals - text))) {
-            options.unknown = argument;
+            options.unknown = text;
             return false;
         }
-        options.properties.Add(argument);
+        options.properties.Add(arguments[i]);
     }
     return true;
 }

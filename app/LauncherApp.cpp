@@ -1,8 +1,12 @@
 #include "app/LauncherApp.h"
 
+#include "app/CommandLine.h"
+#include "app/ExitCodes.h"
 #include "app/LauncherDialog.h"
 #include "app/LauncherResources.h"
 #include "app/ProgramPath.h"
+#include "app/RunSetup.h"
+#include "app/UnattendedRun.h"
 #include "folders/AnsiPath.h"
 
 static const char kInstanceEventName[] = "VelnaraSetupLauncherExistsEvent";
@@ -23,22 +27,54 @@ static bool FindProgramPath() {
     return !ProgramPath.IsEmpty();
 }
 
-bool LauncherApp::InitInstance() {
-    // The event lives as long as this process: its handle is never closed.
-    HANDLE marker = CreateEventA(NULL, TRUE, FALSE, kInstanceEventName);
-    UINT stop = 0;
-    if (marker && GetLastError() == ERROR_ALREADY_EXISTS)
-        stop = IDS_ANOTHER_INSTANCE;
-    else if (!FindProgramPath())
-        stop = IDS_UNUSABLE_PROGRAM_PATH;
-    if (stop) {
-        MessageBoxA(NULL, ResourceString(stop).c_str(), ResourceString(IDS_CAPTION).c_str(),
-                    MB_ICONHAND);
-        return false;
+static void ShowResourceMessage(UINT id, UINT style) {
+    MessageBoxA(NULL, Application::ResourceString(id).c_str(),
+                Application::ResourceString(IDS_CAPTION).c_str(), style);
+}
+
+// The exit code of a run that stops before it starts: the message says why,
+// unless the run was asked to show no window.
+static int Stop(UINT id, int code, bool silent) {
+    if (!silent)
+        ShowResourceMessage(id, MB_ICONHAND);
+    return code;
+}
+
+static int RunLauncher() {
+    StringList arguments;
+    SplitCommandLine(GetCommandLineA(), arguments);
+    SetupOptions options;
+    bool understood = ParseSetupOptions(arguments, options);
+    // Unattended runs and /extract show no window; a tool reads their code.
+    bool silent = options.Unattended() || !options.extractTo.IsEmpty();
+    if (!understood || options.help) {
+        if (!silent || options.help)
+            ShowResourceMessage(IDS_HELP, understood ? MB_ICONINFORMATION : MB_ICONHAND);
+        return understood ? ExitSuccess : ExitInvalidParameter;
     }
 
-    SetDialogColors(kDialogBackground, kDialogText);
-    LauncherDialog dialog(NULL);
+    // The event lives as long as this process: its handle is never closed.
+    HANDLE marker = CreateEventA(NULL, TRUE, FALSE, kInstanceEventName);
+    if (marker && GetLastError() == ERROR_ALREADY_EXISTS)
+        return Stop(IDS_ANOTHER_INSTANCE, ExitAlreadyRunning, silent);
+    if (!FindProgramPath())
+        return Stop(IDS_UNUSABLE_PROGRAM_PATH, ExitPackageInvalid, silent);
+
+    if (!options.extractTo.IsEmpty())
+        return ExtractOnly(options.extractTo.c_str());
+    if (options.Unattended())
+        return RunUnattended(options);
+
+    Application::Get()->SetDialogColors(kDialogBackground, kDialogText);
+    LauncherDialog dialog(NULL, options);
     dialog.DoModal();
+    // The dialog has closed; the installer it started may run for long.
+    if (dialog.HandedOver())
+        return (int)WaitForInstaller(dialog.TakeInstaller());
+    return dialog.Ran() ? ExitCodeOfStatus(dialog.LastStatus()) : ExitUserCancelled;
+}
+
+bool LauncherApp::InitInstance() {
+    SetExitCode(RunLauncher());
     return false;
 }

@@ -2,18 +2,13 @@
 
 #include "app/LauncherResources.h"
 #include "app/RunSetup.h"
-#include "folders/AnsiPath.h"
 #include "folders/ExtractionFolder.h"
 #include "folders/FolderPicker.h"
 #include "win/Application.h"
-#include "win/Scoped.h"
-#include "win/SystemLibrary.h"
 #include "win/WaitCursor.h"
 
 #include <shlobj.h>
 #include <stdio.h>
-
-static const char kProgressText[] = "Extracting archive - please wait...";
 
 static const COLORREF kKeyColour = RGB(0, 255, 0);
 static const COLORREF kLinkColour = RGB(0, 128, 0);
@@ -27,43 +22,39 @@ static const char kInstallerDetailsPage[] =
     "http://www.microsoft.com/downloads/"
     "details.aspx?displaylang=en&FamilyID=CEBBACD8-C094-4255-B702-DE3BB768148F";
 
-typedef BOOL(WINAPI* VerQueryValueFunction)(LPCVOID, LPCSTR, LPVOID*, PUINT);
-
 // The greeting shows the launcher's own version, from its version resource,
 // where the packer writes the product's: "A.B", then C and D unless zero
-// (1.62.0.5027 reads "1.62.5027"). VerQueryValue may write into the block it
-// is given, so it reads a copy, never the resource in the mapped image.
+// (1.62.0.5027 reads "1.62.5027"). The fixed part has a place of its own in
+// the resource: after the header's three words and the key
+// "VS_VERSION_INFO" in UTF-16, aligned to 4 bytes, and it opens with its
+// signature. Reading it there needs no version.dll.
 static void FormatOwnVersion(char* text, int size) {
-    DWORD parts[4] = {0, 0, 0, 0};
+    const DWORD kFixedOffset = 40;
+    WORD parts[4] = {0, 0, 0, 0};
     HINSTANCE module = Application::ResourceInstance();
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(VS_VERSION_INFO), (LPCSTR)RT_VERSION);
     HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
-    const void* data = loaded ? LockResource(loaded) : NULL;
-    DWORD length = data ? SizeofResource(module, found) : 0;
-    VerQueryValueFunction query = ModuleFunction<VerQueryValueFunction>(
-        length ? LoadSystemLibrary("version.dll") : NULL, "VerQueryValueA");
-    ScopedHeapBlock copy(length);
-    VS_FIXEDFILEINFO* fixed = NULL;
-    UINT fixedLength = 0;
-    if (query && copy.Get()) {
-        CopyMemory(copy.Get(), data, length);
-        if (query(copy.Get(), "\\", (void**)&fixed, &fixedLength) && fixed &&
-            fixedLength >= sizeof *fixed) {
+    const BYTE* data = loaded ? (const BYTE*)LockResource(loaded) : NULL;
+    if (data && SizeofResource(module, found) >= kFixedOffset + sizeof(VS_FIXEDFILEINFO)) {
+        const VS_FIXEDFILEINFO* fixed = (const VS_FIXEDFILEINFO*)(data + kFixedOffset);
+        if (fixed->dwSignature == 0xFEEF04BD) {
             parts[0] = HIWORD(fixed->dwFileVersionMS);
             parts[1] = LOWORD(fixed->dwFileVersionMS);
             parts[2] = HIWORD(fixed->dwFileVersionLS);
             parts[3] = LOWORD(fixed->dwFileVersionLS);
         }
     }
-    int used = _snprintf(text, size, "%lu.%lu", parts[0], parts[1]);
+    int used = _snprintf(text, size, "%u.%u", parts[0], parts[1]);
     for (int i = 2; i < 4; ++i)
         if (parts[i] && used > 0 && used < size)
-            used += _snprintf(text + used, size - used, ".%lu", parts[i]);
+            used += _snprintf(text + used, size - used, ".%u", parts[i]);
     text[size - 1] = 0;
 }
 
-LauncherDialog::LauncherDialog(HWND parent)
-    : SkinnedDialog(IDD_LAUNCHER, parent), m_hIcon(NULL), m_fontMessage(NULL), m_fontLink(NULL) {
+LauncherDialog::LauncherDialog(HWND parent, const SetupOptions& options)
+    : SkinnedDialog(IDD_LAUNCHER, parent), m_hIcon(NULL), m_fontMessage(NULL), m_fontLink(NULL),
+      m_options(options), m_hInstaller(NULL), m_bHandedOver(false), m_bRan(false),
+      m_bRunning(false), m_lastStatus(StatusOk), m_nShownPercent(-1) {
     m_bDragByBody = true;
     SetTransparentColor(kKeyColour);
     m_bSizeToBitmap = true;
@@ -72,6 +63,14 @@ LauncherDialog::LauncherDialog(HWND parent)
 
 LauncherDialog::~LauncherDialog() {
     DeleteFonts();
+    if (m_hInstaller)
+        CloseHandle(m_hInstaller);
+}
+
+HANDLE LauncherDialog::TakeInstaller() {
+    HANDLE installer = m_hInstaller;
+    m_hInstaller = NULL;
+    return installer;
 }
 
 void LauncherDialog::DeleteFonts() {
@@ -131,23 +130,7 @@ BOOL LauncherDialog::OnInitDialog() {
     Send(WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
     Send(WM_SETICON, ICON_SMALL, (LPARAM)m_hIcon);
 
-    // The wide call shows a name outside the ANSI code page (a user name in
-    // another script), which the ANSI call would garble; Windows 95/98/Me
-    // have only the ANSI call. A name without an ANSI form leaves the
-    // location empty: the run then asks for another folder.
-    wchar_t wideTemp[MAX_PATH];
-    char temp[MAX_PATH];
-    DWORD length = GetTempPathW(MAX_PATH, wideTemp);
-    if (length > 0 && length < MAX_PATH)
-        AnsiPathFromWide(wideTemp, TempDirectory);
-    else if ((length = GetTempPathA(MAX_PATH, temp)) > 0 && length < MAX_PATH)
-        TempDirectory = temp;
-    else
-        TempDirectory = "c:";
-    TempDirectory.RemoveTrailing('\\');
-    ExtractLocation = TempDirectory;
-    ExtractFolder = TempDirectory + "\\" + ExtractFolderName;
-
+    FindTempDirectory();
     m_strPath = ExtractLocation;
     UpdateData(false);
     return TRUE;
@@ -166,9 +149,38 @@ const char* LauncherDialog::InstallerDownloadTarget() {
     return kInstallerDetailsPage;
 }
 
+void LauncherDialog::OnProgress(void* dialog, int percent) {
+    static_cast<LauncherDialog*>(dialog)->ShowProgress(percent);
+}
+
+void LauncherDialog::ShowProgress(int percent) {
+    if (percent != m_nShownPercent) {
+        m_nShownPercent = percent;
+        char text[128];
+        _snprintf(text, sizeof text, "%s %d%%",
+                  Application::ResourceString(IDS_PROGRESS).c_str(), percent);
+        text[sizeof text - 1] = 0;
+        m_editMessage.SetText(text);
+    }
+    // The run holds this thread: between chunks the window repaints, moves
+    // and answers the system, so it is never reported as hung. Its buttons
+    // are disabled and closing waits for the run (OnClose).
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage((int)message.wParam);
+            break;
+        }
+        if (!IsDialogMessageA(m_hWnd, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
 void LauncherDialog::OnContinue() {
-    // The run blocks this thread: the progress text must be painted first.
-    m_editMessage.SetText(kProgressText);
+    // The run holds this thread: the progress text must be painted first.
+    m_editMessage.SetText(Application::ResourceString(IDS_PROGRESS).c_str());
     m_editMessage.Update();
     m_btnContinue.Enable(false);
     m_btnCancel.Enable(false);
@@ -186,7 +198,17 @@ void LauncherDialog::OnContinue() {
         ExtractLocation.RemoveTrailing('\\');
 
         String message;
-        handedOver = RunSetup(message, status);
+        SetupRequest request;
+        request.options = m_options;
+        request.progress = OnProgress;
+        request.progressContext = this;
+        m_nShownPercent = -1;
+        m_bRunning = true;
+        handedOver = RunSetup(kMachineChecks, request, message, status);
+        m_bRunning = false;
+        m_bRan = true;
+        m_lastStatus = status;
+        m_hInstaller = request.installer;
         // Only a folder name without an ANSI form leaves the location empty.
         if (status == StatusEmptyExtractPath)
             message = Application::ResourceString(IDS_UNUSABLE_FOLDER);
@@ -202,6 +224,7 @@ void LauncherDialog::OnContinue() {
     m_btnContinue.Enable(true);
     m_btnCancel.Enable(true);
     if (handedOver) {
+        m_bHandedOver = true;
         OnClose();
         return;
     }
@@ -252,6 +275,9 @@ void LauncherDialog::OnBrowse() {
 }
 
 void LauncherDialog::OnClose() {
+    // A close asked for while the run extracts waits for its end.
+    if (m_bRunning)
+        return;
     DeleteFonts();
     UpdateData(true);
     EndDialog(IDOK);
@@ -283,6 +309,10 @@ bool LauncherDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         OnClose();
         return true;
     case WM_COMMAND:
+        // While the run extracts, neither a key (Escape, Return) nor a
+        // click may end or restart it.
+        if (m_bRunning)
+            return true;
         if (HIWORD(wParam) != BN_CLICKED)
             break;
         switch (LOWORD(wParam)) {

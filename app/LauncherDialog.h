@@ -1,6 +1,7 @@
 #ifndef APP_LAUNCHERDIALOG_H
 #define APP_LAUNCHERDIALOG_H
 
+#include "app/CommandLine.h"
 #include "app/SetupStatus.h"
 #include "skin/BitmapButton.h"
 #include "skin/HyperlinkControl.h"
@@ -11,8 +12,17 @@
 // that helps (Browse for another extraction place, or the download link).
 class LauncherDialog : public SkinnedDialog {
 public:
-    explicit LauncherDialog(HWND parent);
+    // `options` are the switches the dialog run hands to the installer.
+    LauncherDialog(HWND parent, const SetupOptions& options);
     ~LauncherDialog();
+
+    // After the dialog has ended: whether Continue handed the package over,
+    // the installer's process (the caller waits for it and closes it), and
+    // whether a run was tried and how the last one ended.
+    bool HandedOver() const { return m_bHandedOver; }
+    HANDLE TakeInstaller();
+    bool Ran() const { return m_bRan; }
+    SetupStatus LastStatus() const { return m_lastStatus; }
 
     // The download address for Windows Installer on the running platform.
     static const char* InstallerDownloadTarget();
@@ -34,6 +44,19 @@ protected:
     HFONT m_fontLink;
 
 private:
+    SetupOptions m_options;
+    HANDLE m_hInstaller;
+    bool m_bHandedOver;
+    bool m_bRan;
+    bool m_bRunning;
+    SetupStatus m_lastStatus;
+    int m_nShownPercent;
+
+    // Extraction calls this between chunks: the percentage goes into the
+    // message area and the window answers its messages.
+    static void OnProgress(void* dialog, int percent);
+    void ShowProgress(int percent);
+
     void OnContinue();
     void OnBrowse();
     void OnClose();

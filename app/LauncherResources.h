@@ -16,6 +16,21 @@
 // The name of a folder or of the launcher's own file has no ANSI form.
 #define IDS_UNUSABLE_FOLDER 8
 #define IDS_UNUSABLE_PROGRAM_PATH 9
+// The switches, shown for /? and for a switch the launcher does not know.
+#define IDS_HELP 10
+// The messages of a run that stops (RunSetup); IDS_LAUNCH_FAILED is a
+// format with the package's path.
+#define IDS_ADMIN_UNKNOWN 16
+#define IDS_NOT_ADMIN 17
+#define IDS_NO_SYSTEM_PATH 18
+#define IDS_INSTALLER_NOT_FOUND 19
+#define IDS_INSTALLER_TOO_OLD 20
+#define IDS_EMPTY_EXTRACT_PATH 21
+#define IDS_EXTRACT_FAILED 22
+#define IDS_ARCHIVE_DAMAGED 23
+#define IDS_PATH_TOO_LONG 24
+#define IDS_NO_PACKAGE 25
+#define IDS_LAUNCH_FAILED 26
 
 #define IDB_CANCEL 140
 #define IDB_CANCEL_PRESSED 141

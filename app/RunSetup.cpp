@@ -1,5 +1,6 @@
 #include "app/RunSetup.h"
 
+#include "app/LauncherResources.h"
 #include "app/ProgramPath.h"
 #include "archive/PayloadArchive.h"
 #include "base/StringList.h"
@@ -9,41 +10,18 @@
 #include "folders/ExtractionFolder.h"
 #include "folders/FolderRemoval.h"
 #include "folders/MatchingPaths.h"
+#include "win/Application.h"
 
 #include <shellapi.h>
 #include <stdio.h>
 #include <windows.h>
-
-static const char kAdminUnknownMessage[] = "Could not determine if the current user has "
-                                           "administrative privileges which is required by the "
-                                           "installation";
-static const char kNotAdminMessage[] =
-    "You must have administrative rights on this machine in order to run this installation";
-static const char kNoSystemPathMessage[] = "Could not retrieve Windows System path";
-static const char kInstallerNotFoundMessage[] =
-    "No Microsoft Windows Installer found on this computer. Please click on the link below or "
-    "go to the Microsoft website to install the correct version of Microsoft Windows Installer.";
-static const char kInstallerTooOldMessage[] =
-    "This software requires at least Microsoft Windows Installer 1.10.1029. Click on the link "
-    "below or go to the Microsoft website to install the correct version of Microsoft Windows "
-    "Installer.";
-static const char kEmptyExtractPathMessage[] = "Empty extract path";
-static const char kExtractFailedMessage[] = "Unable to extract archive.  Please select a temporary "
-                                            "folder location by clicking on button below.";
-static const char kArchiveDamagedMessage[] =
-    "The setup file is damaged or incomplete. Please download it again.";
-static const char kPathTooLongMessage[] =
-    "Could not create temporary folder: its path is too long for the files of this setup."
-    "\r\n\r\nPlease select a temporary folder location:";
-static const char kNoPackageMessage[] = "No MSI script installer file found. Please check that "
-                                        "you have downloaded the correct package.";
-static const char kLaunchFailedFormat[] = "Could not launch MSI script installer file : %s";
 
 // Messages with a variable part are formatted into a buffer of this size.
 static const size_t kMessageBufferSize = 499;
 
 static const char kSplashScreenName[] = "splashscreen.exe";
 static const DWORD kSplashPause = 1000;
+static const DWORD kProgressInterval = 50;
 
 static bool CheckAdministratorRightsOfMachine(bool& isAdministrator) {
     return CheckAdministratorRights(isAdministrator);
@@ -56,9 +34,11 @@ static InstallerCheckResult CheckWindowsInstallerOfMachine() {
 const SetupChecks kMachineChecks = {CheckAdministratorRightsOfMachine,
                                     CheckWindowsInstallerOfMachine};
 
-static int Fail(SetupStatus code, const char* text, String& message, SetupStatus& status) {
+// The messages live in the string table, beside the other texts the
+// launcher shows.
+static int Fail(SetupStatus code, UINT text, String& message, SetupStatus& status) {
     status = code;
-    message = text;
+    message = Application::ResourceString(text);
     return 0;
 }
 
@@ -158,23 +138,23 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
 
     bool isAdministrator = false;
     if (!checks.checkAdministratorRights(isAdministrator))
-        return Fail(StatusAdminUnknown, kAdminUnknownMessage, message, status);
+        return Fail(StatusAdminUnknown, IDS_ADMIN_UNKNOWN, message, status);
     if (!isAdministrator)
-        return Fail(StatusNotAdmin, kNotAdminMessage, message, status);
+        return Fail(StatusNotAdmin, IDS_NOT_ADMIN, message, status);
 
     switch (checks.checkWindowsInstaller()) {
     case SystemPathUnavailable:
-        return Fail(StatusNoSystemPath, kNoSystemPathMessage, message, status);
+        return Fail(StatusNoSystemPath, IDS_NO_SYSTEM_PATH, message, status);
     case InstallerNotFound:
-        return Fail(StatusInstallerNotFound, kInstallerNotFoundMessage, message, status);
+        return Fail(StatusInstallerNotFound, IDS_INSTALLER_NOT_FOUND, message, status);
     case InstallerTooOld:
-        return Fail(StatusInstallerTooOld, kInstallerTooOldMessage, message, status);
+        return Fail(StatusInstallerTooOld, IDS_INSTALLER_TOO_OLD, message, status);
     case InstallerOk:
         break;
     }
 
     if (ExtractLocation.IsEmpty())
-        return Fail(StatusEmptyExtractPath, kEmptyExtractPathMessage, message, status);
+        return Fail(StatusEmptyExtractPath, IDS_EMPTY_EXTRACT_PATH, message, status);
     if (!CreateExtractionFolder(message, status))
         return 0;
 
@@ -194,10 +174,10 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
         if (!RemoveFolderTree(ExtractFolder.c_str()))
             DeleteExtractFolderAtRestart();
         if (extracted == PayloadArchive::kFolderOrWrite)
-            return Fail(StatusExtractFailed, kExtractFailedMessage, message, status);
+            return Fail(StatusExtractFailed, IDS_EXTRACT_FAILED, message, status);
         if (extracted == PayloadArchive::kPathTooLong)
-            return Fail(StatusCreateFolderFailed, kPathTooLongMessage, message, status);
-        return Fail(StatusArchiveDamaged, kArchiveDamagedMessage, message, status);
+            return Fail(StatusCreateFolderFailed, IDS_PATH_TOO_LONG, message, status);
+        return Fail(StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
     }
 
     DeleteExtractFolderAtRestart();
@@ -207,16 +187,25 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
     if (!request.options.Unattended()) {
         if (ListMatchingPaths(InExtractFolder(kSplashScreenName).c_str(), paths) > 0)
             LaunchFile(paths[0].c_str());
-        Sleep(kSplashPause);
+        // The caller hears from the run through the pause as through the
+        // extraction, so that its window keeps answering.
+        for (DWORD waited = 0; waited < kSplashPause; waited += kProgressInterval) {
+            Sleep(kProgressInterval);
+            if (request.progress)
+                request.progress(request.progressContext, 100);
+        }
     }
 
     if (ListMatchingPaths(InExtractFolder("*.msi").c_str(), paths) == 0)
-        return Fail(StatusNoPackage, kNoPackageMessage, message, status);
+        return Fail(StatusNoPackage, IDS_NO_PACKAGE, message, status);
     if (!StartInstaller(paths[0].c_str(), request)) {
         char text[kMessageBufferSize];
-        _snprintf(text, sizeof text, kLaunchFailedFormat, paths[0].c_str());
+        _snprintf(text, sizeof text, Application::ResourceString(IDS_LAUNCH_FAILED).c_str(),
+                  paths[0].c_str());
         text[sizeof text - 1] = 0;
-        return Fail(StatusLaunchFailed, text, message, status);
+        status = StatusLaunchFailed;
+        message = text;
+        return 0;
     }
     message.Empty();
     return 1;

@@ -5,7 +5,8 @@ Application* Application::s_pCurrent = NULL;
 static const UINT kApplicationNameString = 0xE000;
 
 Application::Application()
-    : m_hInstance(NULL), m_hDialogBrush(NULL), m_crDialogBackground(GetSysColor(COLOR_BTNFACE)),
+    : m_hInstance(NULL), m_nExitCode(0), m_hDialogBrush(NULL),
+      m_crDialogBackground(GetSysColor(COLOR_BTNFACE)),
       m_crDialogText(GetSysColor(COLOR_WINDOWTEXT)) {
     s_pCurrent = this;
 }
@@ -43,7 +44,8 @@ int Application::Run(HINSTANCE instance) {
         int dot = file.ReverseFind('.');
         m_strName = dot > 0 ? file.Left((size_t)dot) : file;
     }
-    return InitInstance() ? 1 : 0;
+    InitInstance();
+    return m_nExitCode;
 }
 
 void Application::SetDialogColors(COLORREF background, COLORREF text) {

@@ -19,8 +19,9 @@ public:
     // only window is a modal dialog).
     virtual bool InitInstance() = 0;
 
-    // Runs the start-up routine; the process's exit code.
+    // Runs the start-up routine; the process's exit code, as SetExitCode set it.
     int Run(HINSTANCE instance);
+    void SetExitCode(int code) { m_nExitCode = code; }
 
     HINSTANCE Instance() const { return m_hInstance; }
     // Where dialogs, bitmaps and strings are loaded from: the application's
@@ -46,6 +47,7 @@ private:
 
     static Application* s_pCurrent;
     HINSTANCE m_hInstance;
+    int m_nExitCode;
     String m_strName;
     HBRUSH m_hDialogBrush;
     COLORREF m_crDialogBackground;

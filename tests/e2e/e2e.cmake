@@ -9,7 +9,9 @@ set_tests_properties(e2e.fixtures PROPERTIES FIXTURES_SETUP e2e_fixtures)
 foreach(scenario start continue-installs cancel-button cancel-escape second-instance
                  no-package missing-location installer-missing installer-too-old
                  missing-then-damaged damaged-downloads win98
-                 cyrillic-launcher-folder cyrillic-temp unusable-temp keyboard-after-failure)
+                 cyrillic-launcher-folder cyrillic-temp unusable-temp keyboard-after-failure
+                 quiet-install quiet-failure passive extract quiet-checks dialog-exit-codes
+                 responsive)
     add_test(NAME e2e.${scenario}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/launcher-e2e.sh ${E2E_FIXTURES} ${scenario})
     # The prefix and the display are shared with the other Wine tests.

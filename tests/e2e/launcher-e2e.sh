@@ -9,7 +9,8 @@
 #                installer-missing | installer-too-old |
 #                missing-then-damaged | damaged-downloads | win98 |
 #                cyrillic-launcher-folder | cyrillic-temp | unusable-temp |
-#                keyboard-after-failure
+#                keyboard-after-failure | quiet-install | quiet-failure |
+#                passive | extract | quiet-checks | dialog-exit-codes | responsive
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -342,9 +343,8 @@ scenario_continue_installs() {
     expect_eq "restart deletions of the files" "$(head -n 4 <<<"$actual" | sort)" "$expected"
     expect_eq "restart deletion of the folder, last" "$(tail -n +5 <<<"$actual")" \
         "$folder"$'\n\n(end)'
-    if [ ! -f "$extract_folder/e2e-product.msi" ] || [ ! -f "$extract_folder/readme.txt" ]; then
-        fail "the extracted files are not in $extract_folder"
-    fi
+    # The launcher waited for the installer and then deleted the folder.
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there: $extract_folder"
 }
 
 scenario_second_instance() {
@@ -538,18 +538,13 @@ start_launcher_with_temp() { # TEMP SETUP
     find_window
 }
 
-# The launcher ended, the product is installed, and FOLDER holds the payload.
+# The launcher ended after the installer, the product is installed, and the
+# extraction FOLDER is gone: the launcher deleted it when the installer ended.
 expect_installed_from() { # FOLDER
     expect_ends "after the package was opened"
-    local tries=200
-    until [ -f "$product_file" ]; do
-        ((tries-- > 0)) || { fail "the product was not installed"; break; }
-        sleep 0.1
-    done
+    [ -f "$product_file" ] || fail "the product was not installed"
     wait_for_no_installer
-    if [ ! -f "$1/e2e-product.msi" ] || [ ! -f "$1/readme.txt" ]; then
-        fail "the extracted files are not in $1"
-    fi
+    [ ! -e "$1" ] || fail "the extraction folder is still there: $1"
 }
 
 scenario_cyrillic_launcher_folder() {
@@ -557,13 +552,14 @@ scenario_cyrillic_launcher_folder() {
     remove_at_end+=("$folder")
     mkdir -p "$folder"
     cp "$fixtures/setup.exe" "$folder/setup.exe"
-    # The launcher finds its own file through the system: an argument on
-    # the command line changes nothing.
-    wine 'C:\Загрузки\setup.exe' /q >"$work/launcher.log" 2>&1 &
+    # The launcher finds its own file through the system, whatever the
+    # command line says; a property given there reaches the installer.
+    wine 'C:\Загрузки\setup.exe' E2EVALUE=from-the-dialog >"$work/launcher.log" 2>&1 &
     launcher_pid=$!
     find_window
     click $continue_at
     expect_installed_from "$extract_folder"
+    expect_eq "property in the registry" "$(registry_value)" "from-the-dialog"
 }
 
 scenario_cyrillic_temp() {
@@ -624,6 +620,209 @@ scenario_keyboard_after_failure() {
     done
 }
 
+# ---- deployment: switches and exit codes -----------------------------------
+
+readonly msi_failure_message='E2EFAIL is set: this install fails on purpose.'
+
+# The value the package wrote from its property E2EVALUE.
+registry_value() {
+    wine reg query 'HKLM\Software\LauncherE2EProduct' /v Value 2>/dev/null |
+        sed -n 's/.*REG_SZ *//p' | tr -d '\r'
+}
+
+# The visible windows on the display, one name a line.
+visible_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+        xdotool getwindowname "$id" 2>/dev/null || true
+    done | sort
+}
+
+# Runs COMMAND... (Windows command line words for exit-code.exe) and prints
+# its full exit code; the names of the windows that became visible while it
+# ran go to $work/windows.seen.
+run_for_code() { # COMMAND...
+    local output=$work/code.out before
+    before=$(visible_windows)
+    : >"$work/windows.seen"
+    wine "$fixtures/exit-code.exe" "$@" >"$output" 2>"$work/code.err" &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        comm -13 <(echo "$before") <(visible_windows) >>"$work/windows.seen"
+        sleep 0.1
+    done
+    wait "$pid" || true
+    tr -d '\r\n' <"$output"
+}
+
+# A run that must show nothing: its code, and no window seen.
+expect_silent_code() { # WHAT EXPECTED COMMAND...
+    local what=$1 expected=$2
+    shift 2
+    expect_eq "$what: exit code" "$(run_for_code "$@")" "$expected"
+    expect_eq "$what: windows shown" "$(sort -u "$work/windows.seen" | grep -v '^$' || true)" ""
+}
+
+setup_path() { # FIXTURE
+    winepath -w "$fixtures/$1"
+}
+
+# /quiet installs with no window, passes a property and the log switch on,
+# exits with the installer's 0 and deletes the extraction folder at once.
+scenario_quiet_install() {
+    local log=$work/install.log
+    expect_silent_code "quiet install" 0 "$(setup_path setup.exe)" /QUIET \
+        'E2EVALUE=two words' /log "$(winepath -w "$log")"
+    [ -f "$product_file" ] || fail "the product was not installed"
+    expect_eq "property in the registry" "$(registry_value)" "two words"
+    [ -s "$log" ] || fail "the installer wrote no log to $log"
+    grep -aq "E2EVALUE" <(iconv -f UTF-16LE -t UTF-8 "$log" 2>/dev/null || cat "$log") ||
+        fail "the log does not show the property"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the install"
+}
+
+# A failing install ends with exactly the code msiexec gives for the same
+# package, and leaves neither product nor folder.
+scenario_quiet_failure() {
+    local package=$work/e2e-product.msi
+    cp "$fixtures/payload/e2e-product.msi" "$package"
+    local direct
+    direct=$(run_for_code msiexec /i "$(winepath -w "$package")" /qn E2EFAIL=1)
+    [ -n "$direct" ] && [ "$direct" != 0 ] || fail "msiexec did not fail the package: '$direct'"
+    expect_silent_code "quiet failing install" "$direct" "$(setup_path setup.exe)" -q E2EFAIL=1
+    [ ! -f "$product_file" ] || fail "the failing package was installed"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the failure"
+}
+
+# /passive: no dialog of the launcher's; the installer shows its progress.
+scenario_passive() {
+    expect_eq "passive install: exit code" \
+        "$(run_for_code "$(setup_path setup.exe)" /passive E2EVALUE=passive)" 0
+    grep -qx "$title" "$work/windows.seen" && fail "the launcher's dialog was shown"
+    [ -f "$product_file" ] || fail "the product was not installed"
+    expect_eq "property in the registry" "$(registry_value)" "passive"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there"
+}
+
+# /extract DIR writes the payload there and nothing else: nothing started,
+# nothing recorded for the restart, no temporary folder.
+scenario_extract() {
+    local target=$work/extracted
+    expect_silent_code "extract" 0 "$(setup_path setup.exe)" /extract "$(winepath -w "$target")"
+    cmp -s "$target/e2e-product.msi" "$fixtures/payload/e2e-product.msi" ||
+        fail "extract: the package differs or is missing"
+    cmp -s "$target/readme.txt" "$fixtures/payload/readme.txt" ||
+        fail "extract: readme.txt differs or is missing"
+    [ ! -f "$product_file" ] || fail "extract installed the product"
+    [ ! -e "$extract_folder" ] || fail "extract made $extract_folder"
+    expect_eq "extract: restart operations" "$(new_pending_operations)" ""
+    # The folders above DIR must exist; a damaged setup leaves nothing.
+    expect_silent_code "extract below a missing folder" 1632 "$(setup_path setup.exe)" \
+        /extract "$(winepath -w "$work/no/such/folder")"
+    expect_silent_code "extract of a damaged setup" 1620 "$(setup_path setup-flipped-stored.exe)" \
+        /extract "$(winepath -w "$work/damaged")"
+    [ -z "$(ls -A "$work/damaged" 2>/dev/null)" ] || fail "a damaged extraction left files"
+}
+
+# Each check that stops a quiet run gives its documented code, with no window.
+scenario_quiet_checks() {
+    expect_silent_code "unknown switch" 87 "$(setup_path setup.exe)" /quiet /frobnicate
+    expect_silent_code "no package" 1620 "$(setup_path setup-no-package.exe)" /quiet
+    expect_silent_code "damaged setup" 1620 "$(setup_path setup-flipped-signature.exe)" /quiet
+    expect_silent_code "cut-off setup" 1620 "$(setup_path setup-cut-at-border.exe)" /s
+    expect_silent_code "missing temporary folder" 1632 cmd /c \
+        "set TEMP=C:\\no such place&& set TMP=C:\\no such place&& $(setup_path setup.exe) /quiet"
+    [ ! -e "$drive_c/no such place" ] || fail "the missing temporary folder was made"
+
+    save_msiexec
+    rm "$system_msiexec"
+    expect_silent_code "Windows Installer missing" 1613 "$(setup_path setup.exe)" /quiet
+    cp "$fixtures/old-msiexec.exe" "$system_msiexec"
+    WINEDLLOVERRIDES=msiexec.exe=n expect_silent_code "Windows Installer too old" 1613 \
+        "$(setup_path setup.exe)" /quiet
+    put_back_msiexec
+
+    # Another setup runs: its dialog stays the only window.
+    start_launcher setup.exe
+    local shown
+    shown=$(visible_windows)
+    expect_eq "second setup, quiet: exit code" "$(run_for_code "$(setup_path setup.exe)" /quiet)" 1618
+    expect_eq "windows while the second setup ran" "$(visible_windows)" "$shown"
+    expect_eq "windows seen" "$(sort -u "$work/windows.seen" | grep -v '^$' || true)" ""
+    click $cancel_at
+    expect_ends "cancel of the first setup"
+    [ ! -f "$product_file" ] || fail "a stopped run installed the product"
+    [ ! -e "$extract_folder" ] || fail "a stopped run left $extract_folder"
+}
+
+# The dialog run ends with the installer's code after the installer ended;
+# Cancel gives 1602.
+scenario_dialog_exit_codes() {
+    local code=$work/dialog.code
+    wine "$fixtures/exit-code.exe" "$(setup_path setup.exe)" >"$code" 2>&1 &
+    launcher_pid=$!
+    find_window
+    click $cancel_at
+    expect_ends "cancel"
+    expect_eq "exit code after Cancel" "$(tr -d '\r\n' <"$code")" 1602
+
+    # A property on the dialog run's command line goes to the installer,
+    # which shows its full interface: here the launch condition's message.
+    wine "$fixtures/exit-code.exe" "$(setup_path setup.exe)" E2EFAIL=1 >"$code" 2>&1 &
+    launcher_pid=$!
+    find_window
+    click $continue_at
+    local box
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Install Failed$' | head -n 1) ||
+        fail "the installer showed no failure message"
+    expect_eq "installer's message" "$(wine "$fixtures/window-text.exe" "Install Failed" \
+        $message_box_text_id 2>/dev/null)" "$msi_failure_message"
+    local tries=50
+    while [ -n "$(xdotool search --onlyvisible --name "^$title\$")" ]; do
+        ((tries-- > 0)) || { fail "the dialog stayed while the installer ran"; break; }
+        sleep 0.1
+    done
+    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not wait for the installer"
+    # Its OK button, centred at the bottom of the box.
+    [ -n "$box" ] && xdotool mousemove --window "$box" 116 40 click 1
+    wait_gone "$launcher_pid" 30 || fail "the failing install did not end"
+    local package=$work/e2e-product.msi direct
+    cp "$fixtures/payload/e2e-product.msi" "$package"
+    direct=$(run_for_code msiexec /i "$(winepath -w "$package")" /qn E2EFAIL=1)
+    expect_eq "exit code of a failing install from the dialog" "$(tr -d '\r\n' <"$code")" "$direct"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the failure"
+
+    wine "$fixtures/exit-code.exe" "$(setup_path setup.exe)" >"$code" 2>&1 &
+    launcher_pid=$!
+    find_window
+    click $continue_at
+    wait_gone "$launcher_pid" 30 || fail "the install did not end"
+    expect_eq "exit code of an install from the dialog" "$(tr -d '\r\n' <"$code")" 0
+    [ -f "$product_file" ] || fail "the product was not installed"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the install"
+}
+
+# The dialog answers its messages while a long extraction runs, and shows
+# how far it has come. (Starting the installer afterwards may hold it for a
+# moment: the shell waits until the installer's window is up.)
+scenario_responsive() {
+    start_launcher setup-long.exe
+    click $continue_at
+    local probe
+    probe=$(wine "$fixtures/responsiveness-probe.exe" "$title" $message_id \
+        "Extracting archive - please wait..." "Extracting archive - please wait... 100%" 20 |
+        tr -d '\r' || true)
+    echo "responsiveness: $probe"
+    local probes unanswered texts
+    read -r _ probes _ unanswered _ texts <<<"${probe:-probes 0 unanswered 0 texts 0}"
+    ((probes >= 5)) || fail "too few probes during the extraction: $probe"
+    expect_eq "probes the dialog did not answer" "$unanswered" 0
+    ((texts >= 3)) || fail "the progress did not move: $probe"
+    wait_gone "$launcher_pid" 60 || fail "the long setup did not end"
+    [ -f "$product_file" ] || fail "the product was not installed"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there"
+}
+
 # The prefix reports Windows 98 to the programs started from now on.
 report_win98() {
     version_saved=$work/version.saved
@@ -666,15 +865,20 @@ scenario_win98() {
     rm -f "$wininit_saved"
     [ -f "$wininit" ] && cp -p "$wininit" "$wininit_saved"
     rm -f "$wininit"
-    start_launcher setup.exe
-    click $continue_at
-    expect_ends "after the package was opened"
+    # The folder is gone when the launcher ends: its short name, which Wine
+    # derives from the long one alone, is read before.
     local long short
     long="C:\\users\\$(id -un)\\Temp\\VlnSetupLauncherTemporaryPath"
+    mkdir -p "$extract_folder"
     short=$(wine "$fixtures/short-path.exe" "$long" 2>/dev/null | tr -d '\r') || true
+    rmdir "$extract_folder"
     if [ -z "$short" ] || [ "${short^^}" == "${long^^}" ]; then
         fail "no short form of $long from Wine: '$short'"
     fi
+    start_launcher setup.exe
+    click $continue_at
+    expect_ends "after the package was opened"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the install"
     local entries
     entries=$(ini_values "$wininit" rename NUL | tr '[:lower:]' '[:upper:]')
     expect_eq "[rename] NUL entries in wininit.ini, the folder last" \
@@ -705,6 +909,13 @@ cyrillic-launcher-folder) scenario_cyrillic_launcher_folder ;;
 cyrillic-temp) scenario_cyrillic_temp ;;
 unusable-temp) scenario_unusable_temp ;;
 keyboard-after-failure) scenario_keyboard_after_failure ;;
+quiet-install) scenario_quiet_install ;;
+quiet-failure) scenario_quiet_failure ;;
+passive) scenario_passive ;;
+extract) scenario_extract ;;
+quiet-checks) scenario_quiet_checks ;;
+dialog-exit-codes) scenario_dialog_exit_codes ;;
+responsive) scenario_responsive ;;
 *)
     echo "unknown scenario $scenario" >&2
     exit 2

@@ -12,6 +12,9 @@
 #   window-text.exe         reads a control's text from a window on the screen
 #   pending-operations.exe  reads, saves and restores the restart operations
 #   short-path.exe          prints the short (8.3) form of a path
+#   exit-code.exe           runs a command line and prints its full exit code
+#   responsiveness-probe.exe  asks a window for answers during a long extraction
+#   setup-long.exe          the package and 256 MiB of data that takes seconds to extract
 # Usage: make-fixtures.sh SETUPPACK MINGW_BUILD_DIR OUT_DIR
 set -euo pipefail
 setuppack=$1 mingw=$2 out=$3
@@ -26,6 +29,8 @@ mkdir -p "$out/payload"
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/pending-operations.exe" "$here/PendingOperations.c" \
     -ladvapi32
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/short-path.exe" "$here/ShortPath.c"
+"$cc" -Os -s -Wall -Wextra -Werror -o "$out/exit-code.exe" "$here/ExitCode.c"
+"$cc" -Os -s -Wall -Wextra -Werror -o "$out/responsiveness-probe.exe" "$here/ResponsivenessProbe.c"
 # One version below the oldest Windows Installer the launcher accepts.
 i686-w64-mingw32-windres -DFIXTURE_VERSION=1,10,1028,0 "$here/OldVersion.rc" "$out/old-version.o"
 "$cc" -Os -s -mwindows -o "$out/old-msiexec.exe" "$here/OldMsiexec.c" "$out/old-version.o"
@@ -78,6 +83,13 @@ write("setup-flipped-signature.exe", flip(continuation[0] + 5, 0xFF))
 write("setup-flipped-stored.exe", flip(stored[0] + stored[1] + stored[3] // 2, 0x10))
 write("setup-cut-at-border.exe", data[:seal[0]])
 PY
+# A payload that takes seconds to extract: 300 MB of random bytes in base64,
+# which deflate packs to about three quarters. Only the setup is kept.
+head -c 225000000 /dev/urandom | base64 -w 76 >"$out/payload/long.txt"
+"$setuppack" build -o "$out/setup-long.exe" --stub "$stub" -l 1 \
+    "$out/payload/e2e-product.msi" "$out/payload/long.txt" >/dev/null
+rm "$out/payload/long.txt"
+
 for damaged in flipped-signature flipped-stored cut-at-border; do
     if "$setuppack" verify "$out/setup-$damaged.exe" >/dev/null 2>&1; then
         echo "setup-$damaged.exe passes verify" >&2

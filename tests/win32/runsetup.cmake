@@ -6,5 +6,7 @@ set_target_properties(runsetup_splash PROPERTIES
     OUTPUT_NAME splashscreen RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/runsetup-fixtures)
 target_link_options(runsetup_splash PRIVATE -s)
 
-add_wine_test(runsetup_tests RunSetupTest.cpp FolderTestSupport.cpp LIBS launcher_app)
+# The run takes its messages from the launcher's string table.
+add_wine_test(runsetup_tests RunSetupTest.cpp FolderTestSupport.cpp
+              ${CMAKE_SOURCE_DIR}/res/strings.rc LIBS launcher_app)
 add_dependencies(runsetup_tests runsetup_splash)

@@ -1,0 +1,42 @@
+/* Runs a command line, waits for it and prints the exit code of the process
+ * it started, in full: Wine hands a Linux caller only a code's low 8 bits.
+ * Usage: exit-code PROGRAM [ARGUMENTS...]
+ * The rest of this program's command line is passed on as it stands, quotes
+ * included. Prints the code in decimal; exit code 0, or 2 when the program
+ * could not be started. */
+#include <stdio.h>
+#include <windows.h>
+
+int main(void) {
+    const char* line = GetCommandLineA();
+    /* Past this program's own name, quoted or not, and the blanks after it. */
+    if (*line == '"') {
+        for (++line; *line && *line != '"'; ++line)
+            ;
+        if (*line)
+            ++line;
+    } else {
+        while (*line && *line != ' ' && *line != '\t')
+            ++line;
+    }
+    while (*line == ' ' || *line == '\t')
+        ++line;
+
+    char command[32768];
+    lstrcpynA(command, line, sizeof command);
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started;
+    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started)) {
+        fprintf(stderr, "exit-code: cannot start %s (error %lu)\n", command, GetLastError());
+        return 2;
+    }
+    CloseHandle(started.hThread);
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hProcess);
+    printf("%lu\n", code);
+    return 0;
+}
