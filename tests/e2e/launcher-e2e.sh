@@ -10,7 +10,8 @@
 #                missing-then-damaged | damaged-downloads | win98 |
 #                cyrillic-launcher-folder | cyrillic-temp | unusable-temp |
 #                keyboard-after-failure | quiet-install | quiet-failure |
-#                passive | extract | quiet-checks | dialog-exit-codes | responsive
+#                passive | extract | quiet-checks | dialog-exit-codes | responsive |
+#                branded
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -620,6 +621,46 @@ scenario_keyboard_after_failure() {
     done
 }
 
+# ---- branding -----------------------------------------------------------------
+
+# A setup branded at pack time: its caption, greeting and art carry the
+# product, and it installs as the plain one does.
+scenario_branded() {
+    local branded_title='Quillmark Notes 2.3'
+    wine "$fixtures/exit-code.exe" "$(winepath -w "$fixtures/setup-branded.exe")" \
+        >"$work/branded.code" 2>&1 &
+    launcher_pid=$!
+    window=$(timeout 20 xdotool search --sync --name "^$branded_title\$" | head -n 1) ||
+        { fail "no '$branded_title' window appeared"; return; }
+    sleep 0.5
+    expect_eq "branded greeting" \
+        "$(wine "$fixtures/window-text.exe" "$branded_title" $message_id 2>/dev/null)" \
+        $'Quillmark Notes ver. 2.3.1\r\n\r\nAbout to extract and launch setup - press button to continue'
+    local branded plain
+    branded=$(shot branded)
+    # The art's title line differs from the plain launcher's; the rest of the
+    # art (the message panel, the buttons) is the same.
+    plain=$work/plain.png
+    convert "$branded" -crop 300x30+60+18 +repage "$work/branded-title.png"
+    click $continue_at
+    wait_gone "$launcher_pid" 30 || fail "the branded setup did not end"
+    expect_eq "branded setup's exit code" "$(tr -d '\r\n' <"$work/branded.code")" 0
+    [ -f "$product_file" ] || fail "the branded setup did not install the product"
+    wait_for_no_installer
+    wine msiexec /x "$product_code" /qn
+
+    start_launcher setup.exe
+    convert "$(shot plain)" -crop 300x30+60+18 +repage "$plain"
+    click $cancel_at
+    expect_ends "cancel of the plain setup"
+    local differing
+    differing=$(compare -metric AE "$work/branded-title.png" "$plain" null: 2>&1 || true)
+    ((${differing%% *} > 500)) || fail "the art's title line is the plain one ($differing pixels differ)"
+    expect_eq "message panel of the branded art" "$(pixel "$branded" 380 135)" "204,204,204"
+    expect_continue_shown "$branded"
+    expect_cancel_shown "$branded"
+}
+
 # ---- deployment: switches and exit codes -----------------------------------
 
 readonly msi_failure_message='E2EFAIL is set: this install fails on purpose.'
@@ -916,6 +957,7 @@ extract) scenario_extract ;;
 quiet-checks) scenario_quiet_checks ;;
 dialog-exit-codes) scenario_dialog_exit_codes ;;
 responsive) scenario_responsive ;;
+branded) scenario_branded ;;
 *)
     echo "unknown scenario $scenario" >&2
     exit 2

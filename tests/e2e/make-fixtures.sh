@@ -2,6 +2,7 @@
 # Builds what the end-to-end tests of the packed launcher use, into OUT_DIR:
 #   setup.exe               the launcher with a real package (wixl) and a text file
 #   setup-no-package.exe    the launcher with the text file only
+#   setup-branded.exe       setup.exe branded as "Quillmark Notes" 2.3.1
 #   setup-damaged.exe       setup.exe cut short inside the package's data
 #   setup-flipped-signature.exe  the package and 150 KB of random bytes (a file
 #                           of three stored chunks), one byte of a
@@ -44,6 +45,9 @@ printf 'Read me first.\r\n' >"$out/payload/readme.txt"
 "$setuppack" build -o "$out/setup-no-package.exe" --stub "$stub" --allow-no-msi \
     "$out/payload/readme.txt"
 "$setuppack" verify "$out/setup.exe" >/dev/null
+"$setuppack" build -o "$out/setup-branded.exe" --name "Quillmark Notes" --version 2.3.1 \
+    --company "Quillmark Ltd." --title "Quillmark Notes 2.3" --stub "$stub" \
+    "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
 
 # The package is the first entry and nearly all of the archive: halfway
 # through the archive lies inside its data.
