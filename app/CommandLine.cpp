@@ -109,10 +109,14 @@ static const struct {
     char name[10];
     SwitchAction action;
 } kSwitches[] = {
-    {"quiet", SetQuiet},         {"q", SetQuiet},   {"qn", SetQuiet},    {"s", SetQuiet},
-    {"silent", SetQuiet},        {"passive", SetPassive},                {"?", SetHelp},
-    {"norestart", SetNoRestart}, {"help", SetHelp}, {"log", TakeLog},    {"extract", TakeExtract},
+    {"quiet", SetQuiet},      {"q", SetQuiet},
+    {"qn", SetQuiet},         {"s", SetQuiet},
+    {"silent", SetQuiet},     {"passive", SetPassive},
+    {"?", SetHelp},           {"norestart", SetNoRestart},
+    {"help", SetHelp},        {"log", TakeLog},
+    {"extract", TakeExtract},
 };
+static const size_t kSwitchCount = sizeof kSwitches / sizeof kSwitches[0];
 
 bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
     options = SetupOptions();
@@ -121,10 +125,9 @@ bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
         const char* text = arguments[i].c_str();
         if (*text == '/' || *text == '-') {
             size_t k = 0;
-            while (k < sizeof kSwitches / sizeof kSwitches[0] && !SameNoCase(text + 1, kSwitches[k].name))
+            while (k < kSwitchCount && !SameNoCase(text + 1, kSwitches[k].name))
                 ++k;
-            SwitchAction action = k < sizeof kSwitches / sizeof kSwitches[0] ? kSwitches[k].action
-                                                                             : SwitchAction(-1);
+            SwitchAction action = k < kSwitchCount ? kSwitches[k].action : SwitchAction(-1);
             bool takesValue = action == TakeLog || action == TakeExtract;
             if (takesValue && i + 1 < count && !arguments[i + 1].IsEmpty()) {
                 (action == TakeLog ? options.logFile : options.extractTo) = arguments[++i];

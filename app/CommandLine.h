@@ -25,11 +25,11 @@ enum SetupInterface {
 struct SetupOptions {
     SetupInterface ui;
     bool noRestart;
-    bool help;          // /? or /help
-    String logFile;     // /log FILE: the installer's verbose log
-    String extractTo;   // /extract DIR: only extract into DIR
+    bool help;             // /? or /help
+    String logFile;        // /log FILE: the installer's verbose log
+    String extractTo;      // /extract DIR: only extract into DIR
     StringList properties; // NAME=VALUE arguments, passed on as they are
-    String unknown;     // the first argument that is none of the above
+    String unknown;        // the first argument that is none of the above
 
     SetupOptions() : ui(InterfaceDialog), noRestart(false), help(false) {}
     bool Unattended() const { return ui != InterfaceDialog; }

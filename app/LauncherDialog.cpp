@@ -14,14 +14,6 @@ static const COLORREF kKeyColour = RGB(0, 255, 0);
 static const COLORREF kLinkColour = RGB(0, 128, 0);
 static const COLORREF kLinkHoverColour = RGB(0, 192, 0);
 
-static const char kInstallerForWindows9x[] =
-    "http://download.microsoft.com/download/WindowsInstaller/Install/2.0/W9XMe/EN-US/InstMsiA.exe";
-static const char kInstallerForWindowsNT[] =
-    "http://download.microsoft.com/download/WindowsInstaller/Install/2.0/NT45/EN-US/InstMsiW.exe";
-static const char kInstallerDetailsPage[] =
-    "http://www.microsoft.com/downloads/"
-    "details.aspx?displaylang=en&FamilyID=CEBBACD8-C094-4255-B702-DE3BB768148F";
-
 // The greeting shows the launcher's own version, from its version resource,
 // where the packer writes the product's: "A.B", then C and D unless zero
 // (1.62.0.5027 reads "1.62.5027"). The fixed part has a place of its own in
@@ -136,17 +128,17 @@ BOOL LauncherDialog::OnInitDialog() {
     return TRUE;
 }
 
-const char* LauncherDialog::InstallerDownloadTarget() {
+UINT LauncherDialog::InstallerDownloadTarget() {
     OSVERSIONINFOA version;
     ZeroMemory(&version, sizeof version);
     version.dwOSVersionInfoSize = sizeof version;
     if (!GetVersionExA(&version))
-        return kInstallerDetailsPage;
+        return IDS_INSTALLER_DETAILS_PAGE;
     if (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS)
-        return kInstallerForWindows9x;
+        return IDS_INSTALLER_FOR_WINDOWS_9X;
     if (version.dwPlatformId == VER_PLATFORM_WIN32_NT)
-        return kInstallerForWindowsNT;
-    return kInstallerDetailsPage;
+        return IDS_INSTALLER_FOR_WINDOWS_NT;
+    return IDS_INSTALLER_DETAILS_PAGE;
 }
 
 void LauncherDialog::OnProgress(void* dialog, int percent) {
@@ -157,8 +149,8 @@ void LauncherDialog::ShowProgress(int percent) {
     if (percent != m_nShownPercent) {
         m_nShownPercent = percent;
         char text[128];
-        _snprintf(text, sizeof text, "%s %d%%",
-                  Application::ResourceString(IDS_PROGRESS).c_str(), percent);
+        _snprintf(text, sizeof text, "%s %d%%", Application::ResourceString(IDS_PROGRESS).c_str(),
+                  percent);
         text[sizeof text - 1] = 0;
         m_editMessage.SetText(text);
     }
@@ -198,8 +190,7 @@ void LauncherDialog::OnContinue() {
         ExtractLocation.RemoveTrailing('\\');
 
         String message;
-        SetupRequest request;
-        request.options = m_options;
+        SetupRequest request(m_options);
         request.progress = OnProgress;
         request.progressContext = this;
         m_nShownPercent = -1;
@@ -249,7 +240,7 @@ int LauncherDialog::ShowRunOutcome(SetupStatus status) {
     case StatusInstallerTooOld:
         m_link.Enable(true);
         m_link.Show(true);
-        m_link.SetURL(InstallerDownloadTarget());
+        m_link.SetURL(Application::ResourceString(InstallerDownloadTarget()).c_str());
         break;
     default: // no package, a damaged archive, and the other failures no retry cures
         m_btnContinue.Show(false);

@@ -12,7 +12,8 @@
 // that helps (Browse for another extraction place, or the download link).
 class LauncherDialog : public SkinnedDialog {
 public:
-    // `options` are the switches the dialog run hands to the installer.
+    // `options` are the switches the dialog run hands to the installer; they
+    // outlive the dialog.
     LauncherDialog(HWND parent, const SetupOptions& options);
     ~LauncherDialog();
 
@@ -24,8 +25,9 @@ public:
     bool Ran() const { return m_bRan; }
     SetupStatus LastStatus() const { return m_lastStatus; }
 
-    // The download address for Windows Installer on the running platform.
-    static const char* InstallerDownloadTarget();
+    // The string that holds the download address for Windows Installer on
+    // the running platform.
+    static UINT InstallerDownloadTarget();
 
 protected:
     BOOL OnInitDialog();
@@ -44,7 +46,7 @@ protected:
     HFONT m_fontLink;
 
 private:
-    SetupOptions m_options;
+    const SetupOptions& m_options;
     HANDLE m_hInstaller;
     bool m_bHandedOver;
     bool m_bRan;

@@ -31,6 +31,11 @@
 #define IDS_PATH_TOO_LONG 24
 #define IDS_NO_PACKAGE 25
 #define IDS_LAUNCH_FAILED 26
+// Where the download link leads: Windows Installer for Windows 95/98/Me, for
+// the NT family, and its details page where the platform cannot be told.
+#define IDS_INSTALLER_FOR_WINDOWS_9X 27
+#define IDS_INSTALLER_FOR_WINDOWS_NT 28
+#define IDS_INSTALLER_DETAILS_PAGE 29
 
 #define IDB_CANCEL 140
 #define IDB_CANCEL_PRESSED 141

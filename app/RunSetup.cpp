@@ -97,8 +97,8 @@ static bool StartInstaller(const char* package, SetupRequest& request) {
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started;
-    if (!CreateProcessA(msiexec.c_str(), commandLine.GetBuffer(0), NULL, NULL, FALSE, 0, NULL,
-                        NULL, &startup, &started))
+    if (!CreateProcessA(msiexec.c_str(), commandLine.GetBuffer(0), NULL, NULL, FALSE, 0, NULL, NULL,
+                        &startup, &started))
         return false;
     CloseHandle(started.hThread);
     request.installer = started.hProcess;
@@ -124,7 +124,8 @@ int RunSetup(String& message, SetupStatus& status) {
 }
 
 int RunSetup(const SetupChecks& checks, String& message, SetupStatus& status) {
-    SetupRequest request;
+    SetupOptions none;
+    SetupRequest request(none);
     int handedOver = RunSetup(checks, request, message, status);
     if (request.installer)
         CloseHandle(request.installer);

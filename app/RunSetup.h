@@ -21,7 +21,8 @@ extern const SetupChecks kMachineChecks;
 // What a run is asked beyond what the machine holds, and what it leaves for
 // its caller. The dialog run without switches keeps the defaults.
 struct SetupRequest {
-    SetupOptions options;
+    // The switches; they outlive the run.
+    const SetupOptions& options;
     // Told how far extraction has come (PayloadArchive's progress).
     PayloadArchive::ProgressFunction progress;
     void* progressContext;
@@ -29,7 +30,8 @@ struct SetupRequest {
     // the shell gave none.
     HANDLE installer;
 
-    SetupRequest() : progress(0), progressContext(0), installer(NULL) {}
+    explicit SetupRequest(const SetupOptions& switches)
+        : options(switches), progress(0), progressContext(0), installer(NULL) {}
 };
 
 // The launcher's work, in order: the administrator and Windows Installer

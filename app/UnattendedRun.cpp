@@ -6,8 +6,7 @@
 #include "folders/ExtractionFolder.h"
 
 int RunUnattended(const SetupOptions& options) {
-    SetupRequest request;
-    request.options = options;
+    SetupRequest request(options);
     String message;
     SetupStatus status;
     FindTempDirectory();

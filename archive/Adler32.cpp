@@ -9,10 +9,15 @@ unsigned long Adler32(const unsigned char* data, size_t length) {
     while (length) {
         size_t n = length < kMostBeforeReducing ? length : kMostBeforeReducing;
         length -= n;
-        do {
-            a += *data++;
-            b += a;
-        } while (--n);
+        // Eight bytes a round: the loop's own count and branch then cost
+        // little beside the two sums, which every byte needs.
+        for (; n >= 8; n -= 8, data += 8) {
+            a += data[0], b += a, a += data[1], b += a, a += data[2], b += a;
+            a += data[3], b += a, a += data[4], b += a, a += data[5], b += a;
+            a += data[6], b += a, a += data[7], b += a;
+        }
+        for (; n; --n)
+            a += *data++, b += a;
         a %= kModulus;
         b %= kModulus;
     }

@@ -170,8 +170,7 @@ static bool InflateWhole(Bytef* dest, uLong capacity, const Bytef* source, uLong
         return false;
 
     uLong length = (uLong)(span.next - start);
-    if (stream.avail_in < kCheckSize ||
-        ReadBig32(stream.next_in) != Adler32(start, length))
+    if (stream.avail_in < kCheckSize || ReadBig32(stream.next_in) != Adler32(start, length))
         return false;
     *produced = capacity ? length : 0;
     return true;

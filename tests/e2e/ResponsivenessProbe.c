@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
                 break;
         } else {
             DWORD_PTR result;
-            int answered = SendMessageTimeoutA(GetParent(control), WM_NULL, 0, 0, SMTO_NORMAL,
-                                               1000, &result) != 0;
+            int answered = SendMessageTimeoutA(GetParent(control), WM_NULL, 0, 0, SMTO_NORMAL, 1000,
+                                               &result) != 0;
             int read = ReadText(control, text, sizeof text);
             int inside = read ? strncmp(text, prefix, prefixLength) == 0 : begun;
             if (inside) {

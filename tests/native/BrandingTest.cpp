@@ -18,8 +18,7 @@ namespace {
 const std::string kResDir = SETUP_RES_DIR;
 
 IndexedImage DefaultArt(const std::string& title = Art::kDefaultTitle) {
-    return Quantize(Art::DrawBackground(title),
-                    {ToRgb8(Art::kKeyColor), ToRgb8(Art::kPanelColor)});
+    return Quantize(Art::DrawBackground(title), {ToRgb8(Art::kKeyColor), ToRgb8(Art::kPanelColor)});
 }
 
 TEST(Branding, ParsesVersionsOfTwoToFourParts) {

@@ -58,9 +58,9 @@ TEST(ParseSetupOptions, SwitchesInEitherFormAndAnyCase) {
         const char* line;
         SetupInterface ui;
     } cases[] = {
-        {"setup.exe", InterfaceDialog},      {"setup.exe /quiet", InterfaceQuiet},
-        {"setup.exe -Q", InterfaceQuiet},    {"setup.exe /qn", InterfaceQuiet},
-        {"setup.exe /S", InterfaceQuiet},    {"setup.exe -silent", InterfaceQuiet},
+        {"setup.exe", InterfaceDialog},           {"setup.exe /quiet", InterfaceQuiet},
+        {"setup.exe -Q", InterfaceQuiet},         {"setup.exe /qn", InterfaceQuiet},
+        {"setup.exe /S", InterfaceQuiet},         {"setup.exe -silent", InterfaceQuiet},
         {"setup.exe /PASSIVE", InterfacePassive},
     };
     for (const auto& c : cases) {
@@ -71,8 +71,8 @@ TEST(ParseSetupOptions, SwitchesInEitherFormAndAnyCase) {
     }
 
     SetupOptions options;
-    ASSERT_TRUE(Parse(R"(setup.exe /q /NoRestart -log "C:\l o g.txt" A=1 B.2="x y" /extract D:\out)",
-                      options));
+    ASSERT_TRUE(Parse(
+        R"(setup.exe /q /NoRestart -log "C:\l o g.txt" A=1 B.2="x y" /extract D:\out)", options));
     EXPECT_TRUE(options.noRestart);
     EXPECT_STREQ(options.logFile.c_str(), R"(C:\l o g.txt)");
     EXPECT_STREQ(options.extractTo.c_str(), R"(D:\out)");
@@ -107,14 +107,15 @@ TEST(ParseSetupOptions, NamesWhatItDoesNotUnderstand) {
 
 TEST(InstallerCommandLine, QuotesPathsAndValuesAsMsiexecReadsThem) {
     SetupOptions options;
-    EXPECT_STREQ(InstallerCommandLine(R"(C:\W\system32\msiexec.exe)", R"(C:\T\a b.msi)", options)
-                     .c_str(),
-                 R"("C:\W\system32\msiexec.exe" /i "C:\T\a b.msi")");
+    EXPECT_STREQ(
+        InstallerCommandLine(R"(C:\W\system32\msiexec.exe)", R"(C:\T\a b.msi)", options).c_str(),
+        R"("C:\W\system32\msiexec.exe" /i "C:\T\a b.msi")");
 
-    ASSERT_TRUE(Parse(R"(s /quiet /norestart /log C:\l.txt TARGET="C:\P F" Q="say ""hi""" E=)",
-                      options));
-    EXPECT_STREQ(InstallerCommandLine("m.exe", "p.msi", options).c_str(),
-                 R"("m.exe" /i "p.msi" /qn TARGET="C:\P F" Q="say ""hi""" E="" /norestart /l*v "C:\l.txt")");
+    ASSERT_TRUE(
+        Parse(R"(s /quiet /norestart /log C:\l.txt TARGET="C:\P F" Q="say ""hi""" E=)", options));
+    EXPECT_STREQ(
+        InstallerCommandLine("m.exe", "p.msi", options).c_str(),
+        R"("m.exe" /i "p.msi" /qn TARGET="C:\P F" Q="say ""hi""" E="" /norestart /l*v "C:\l.txt")");
     options.ui = InterfacePassive;
     options.properties.RemoveAll();
     options.noRestart = false;

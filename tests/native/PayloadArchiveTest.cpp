@@ -204,9 +204,11 @@ TEST_F(PayloadArchiveTest, ReportsProgressAsItGoes) {
     PayloadArchive reader(String((m_temp / "setup.exe").c_str()));
     reader.SetDestinationFolder(String(Out().c_str()));
     std::vector<int> seen;
-    reader.SetProgress([](void* context, int percent) {
-        static_cast<std::vector<int>*>(context)->push_back(percent);
-    }, &seen);
+    reader.SetProgress(
+        [](void* context, int percent) {
+            static_cast<std::vector<int>*>(context)->push_back(percent);
+        },
+        &seen);
     ASSERT_EQ(reader.Extract(), PayloadArchive::kExtracted);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_TRUE(seen[0] > 30 && seen[0] < 36) << seen[0];

@@ -121,7 +121,8 @@ Resource Named(const std::u16string& type, const std::u16string& name, Bytes dat
 }
 
 std::string Describe(const ResourceId& id) {
-    return id.name.empty() ? std::to_string(id.number) : std::string(id.name.begin(), id.name.end());
+    return id.name.empty() ? std::to_string(id.number)
+                           : std::string(id.name.begin(), id.name.end());
 }
 
 // Compares as sets: the tree comes back in the loader's order, not the
@@ -254,11 +255,11 @@ TEST(ResourceSection, RewritesEachResourceSetWithAndWithoutRelocationsAfterIt) {
 TEST(ResourceSection, SortsTheTreeAsTheLoaderSearchesIt) {
     Bytes image = MakeImage(nullptr);
     std::string error;
-    ASSERT_TRUE(WriteResources(image,
-                               {Make(16, 1, 0x409, {1}), Make(2, 151, 0x409, {2}),
-                                Make(2, 102, 0x409, {3}), Named(u"ZED", u"A", {4}),
-                                Named(u"ALPHA", u"B", {5})},
-                               error))
+    ASSERT_TRUE(
+        WriteResources(image,
+                       {Make(16, 1, 0x409, {1}), Make(2, 151, 0x409, {2}), Make(2, 102, 0x409, {3}),
+                        Named(u"ZED", u"A", {4}), Named(u"ALPHA", u"B", {5})},
+                       error))
         << error;
     // The root directory: two named entries first, then ids 2 and 16.
     const size_t root = 0x600;

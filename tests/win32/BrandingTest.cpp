@@ -171,8 +171,8 @@ TEST(Branding, TheIconIsTheOneGiven) {
     ASSERT_TRUE(plain.Module() && branded.Module());
     for (int size : {32, 16}) {
         SCOPED_TRACE(size);
-        HICON icon = (HICON)LoadImageA(branded.Module(), MAKEINTRESOURCEA(128), IMAGE_ICON, size,
-                                       size, 0);
+        HICON icon =
+            (HICON)LoadImageA(branded.Module(), MAKEINTRESOURCEA(128), IMAGE_ICON, size, size, 0);
         ASSERT_TRUE(icon != NULL) << GetLastError();
         ICONINFO info;
         ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -199,8 +199,8 @@ TEST(Branding, TheArtIsTheOneGivenOrDrawnWithTheTitle) {
         SCOPED_TRACE(c.file);
         Launcher launcher(c.file);
         ASSERT_TRUE(launcher.Module() != NULL);
-        HBITMAP art = (HBITMAP)LoadImageA(launcher.Module(), MAKEINTRESOURCEA(102), IMAGE_BITMAP,
-                                          0, 0, LR_CREATEDIBSECTION);
+        HBITMAP art = (HBITMAP)LoadImageA(launcher.Module(), MAKEINTRESOURCEA(102), IMAGE_BITMAP, 0,
+                                          0, LR_CREATEDIBSECTION);
         ASSERT_TRUE(art != NULL) << GetLastError();
         BITMAP shape;
         ASSERT_TRUE(GetObjectA(art, sizeof shape, &shape));

@@ -104,6 +104,8 @@ struct PickerCanceller {
     std::set<HWND> dialogs;
     HANDLE stop = CreateEventA(NULL, TRUE, FALSE, NULL);
     const wchar_t* select = nullptr;
+    DWORD pickerSeen = 0; // when the picker that gets `select` appeared
+    bool selected = false;
 };
 
 BOOL CALLBACK CancelDialog(HWND window, LPARAM context) {
@@ -112,14 +114,22 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM context) {
     GetClassNameA(window, className, sizeof className);
     if (strcmp(className, "#32770") != 0 || !IsWindowVisible(window))
         return TRUE;
-    if (!canceller->dialogs.insert(window).second)
-        return TRUE;
-    if (canceller->select && canceller->dialogs.size() == 1) {
+    bool first = canceller->dialogs.empty() || *canceller->dialogs.begin() == window;
+    if (canceller->select && first && !canceller->selected) {
+        // The picker sets its own first selection once it has filled its
+        // tree; a selection made before that is lost. Half a second after
+        // the picker appeared, the selection is set and confirmed.
+        if (canceller->dialogs.insert(window).second)
+            canceller->pickerSeen = GetTickCount();
+        if (GetTickCount() - canceller->pickerSeen < 500)
+            return TRUE;
         SendMessageW(window, BFFM_SETSELECTIONW, TRUE, (LPARAM)canceller->select);
         PostMessageA(window, WM_COMMAND, IDOK, 0);
-    } else {
-        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        canceller->selected = true;
+        return TRUE;
     }
+    if (canceller->dialogs.insert(window).second)
+        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
     return TRUE;
 }
 

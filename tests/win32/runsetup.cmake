@@ -10,3 +10,6 @@ target_link_options(runsetup_splash PRIVATE -s)
 add_wine_test(runsetup_tests RunSetupTest.cpp FolderTestSupport.cpp
               ${CMAKE_SOURCE_DIR}/res/strings.rc LIBS launcher_app)
 add_dependencies(runsetup_tests runsetup_splash)
+# The resource compiler's includes are not scanned.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/res/strings.rc PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/app/LauncherResources.h)

@@ -94,8 +94,7 @@ bool ToUtf16(const std::string& text, std::u16string& out) {
     return true;
 }
 
-bool CheckText(const char* option, const std::string& text, size_t maxLength,
-               std::string& error) {
+bool CheckText(const char* option, const std::string& text, size_t maxLength, std::string& error) {
     std::u16string wide;
     if (!ToUtf16(text, wide)) {
         error = std::string(option) + ": not UTF-8 text, or holds a control character";
@@ -162,7 +161,7 @@ std::vector<uint8_t> EncodeStringBlock(const StringBlock& block) {
 
 struct VersionNode {
     std::u16string key;
-    uint16_t type = 0; // 1: the value is text
+    uint16_t type = 0;        // 1: the value is text
     uint16_t valueLength = 0; // as stored: characters for text, bytes otherwise
     std::vector<uint8_t> value;
     std::vector<VersionNode> children;
@@ -291,7 +290,7 @@ bool ReadIcon(const std::string& path, std::vector<IconImage>& images, std::stri
 
 struct Bitmap {
     int width = 0, height = 0;
-    std::vector<Rgb8> pixels; // top row first
+    std::vector<Rgb8> pixels;      // top row first
     std::vector<uint8_t> resource; // the packed DIB a bitmap resource holds
 };
 
@@ -318,8 +317,9 @@ bool ReadBitmap(const std::string& path, Bitmap& bitmap, std::string& error) {
         return false;
     }
     if ((bits != 8 && bits != 24 && bits != 32) || compression != 0) {
-        error = path + ": the art must be uncompressed with 8, 24 or 32 bits per pixel; this one "
-                       "has " +
+        error = path +
+                ": the art must be uncompressed with 8, 24 or 32 bits per pixel; this one "
+                "has " +
                 std::to_string(bits) + (compression ? ", compressed" : "");
         return false;
     }
@@ -410,8 +410,8 @@ bool CheckArt(const Bitmap& art, const std::string& what, std::string& error) {
 
 // The default art with `title` as its title line, as a bitmap resource.
 Bitmap DrawTitledArt(const std::string& title) {
-    IndexedImage image = Quantize(Art::DrawBackground(title),
-                                  {ToRgb8(Art::kKeyColor), ToRgb8(Art::kPanelColor)});
+    IndexedImage image =
+        Quantize(Art::DrawBackground(title), {ToRgb8(Art::kKeyColor), ToRgb8(Art::kPanelColor)});
     Bitmap bitmap;
     bitmap.width = image.width;
     bitmap.height = image.height;

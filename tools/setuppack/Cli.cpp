@@ -164,8 +164,8 @@ bool TakeBrandingOption(Arguments& arguments, BrandingOptions& branding) {
         &BrandingOptions::name,     &BrandingOptions::version, &BrandingOptions::company,
         &BrandingOptions::greeting, &BrandingOptions::icon,    &BrandingOptions::title,
         &BrandingOptions::art};
-    static const char* const kNames[] = {"name",  "version", "company", "greeting",
-                                         "icon",  "title",   "art"};
+    static const char* const kNames[] = {"name", "version", "company", "greeting",
+                                         "icon", "title",   "art"};
     for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i) {
         std::string value;
         if (arguments.Take(nullptr, kNames[i], value)) {

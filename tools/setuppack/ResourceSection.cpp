@@ -243,7 +243,9 @@ std::vector<uint8_t> BuildSection(const TypeLevel& tree, uint32_t sectionRva) {
     size_t tables = kDirectoryHeaderSize + tree.size() * kDirectoryEntrySize;
     size_t dataEntries = 0;
     size_t names = 0;
-    auto nameSize = [](const ResourceId& id) { return id.name.empty() ? 0 : 2 + 2 * id.name.size(); };
+    auto nameSize = [](const ResourceId& id) {
+        return id.name.empty() ? 0 : 2 + 2 * id.name.size();
+    };
     for (const auto& type : tree) {
         tables += kDirectoryHeaderSize + type.second.size() * kDirectoryEntrySize;
         names += nameSize(type.first);
@@ -369,7 +371,8 @@ bool WriteResources(std::vector<uint8_t>& image, const std::vector<Resource>& re
     uint32_t relocations = layout.DirectoryRva(kRelocationDirectory, image);
     for (size_t i = index + 1; i < layout.sections.size(); ++i) {
         const Section& after = layout.sections[i];
-        if (after.virtualAddress < old.virtualAddress || (after.rawSize && after.rawOffset < oldEnd)) {
+        if (after.virtualAddress < old.virtualAddress ||
+            (after.rawSize && after.rawOffset < oldEnd)) {
             error = "the sections are not in file order";
             return false;
         }
