@@ -257,6 +257,15 @@ shown_launcher=$(best_of "${shown_runs_launcher[@]}")
 shown_floor=$(best_of "${shown_runs_floor[@]}")
 
 # ------------------------------------------ Continue to package opened
+# What the launcher extracts is checked once, outside the timed runs.
+extracted=$WORK/extracted
+rm -rf "$extracted"
+wine "$WORK/setup.exe" /extract "$(winepath -w "$extracted")" ||
+    fail "the launcher could not extract its payload"
+cmp -s "$WORK/data.cab" "$extracted/data.cab" ||
+    fail "the launcher's extracted data.cab differs from the original"
+rm -rf "$extracted"
+
 launcher_opens() {
     start_program "$WORK/setup.exe"
     local launcher=$STARTED window t0
@@ -266,9 +275,11 @@ launcher_opens() {
     t0=$EPOCHREALTIME
     xdotool mousemove --window "$window" "$CONTINUE_X" "$CONTINUE_Y" click 1
     opened_after "$t0"
-    wait_gone "$launcher" 30 || fail "the launcher did not end after opening the package"
-    cmp -s "$WORK/data.cab" "$EXTRACT_ROOT/VlnSetupLauncherTemporaryPath/data.cab" ||
-        fail "the launcher's extracted data.cab differs from the original"
+    # The launcher waits for the installer, then deletes what it extracted.
+    wait_for 60 "Windows Installer did not finish within 60 s" package_closed
+    wait_gone "$launcher" 30 || fail "the launcher did not end after the installer"
+    [ ! -e "$EXTRACT_ROOT/VlnSetupLauncherTemporaryPath" ] ||
+        fail "the launcher left its extraction folder"
     settle_package
 }
 floor_opens() {
