@@ -176,12 +176,13 @@ static bool InflateWhole(Bytef* dest, uLong capacity, const Bytef* source, uLong
     return true;
 }
 
-int InflateBlock(const unsigned char* block, size_t blockLength, ByteArray& data) {
+int InflateBlock(const unsigned char* block, size_t blockLength, ByteArray& data,
+                 unsigned long limit) {
     data.Clear();
     if (!block || blockLength <= kBlockPrefixSize)
         return kInflateNoBlock;
     unsigned long expected = ReadLittle32(block);
-    if (expected > kChunkSize)
+    if (expected > limit)
         return kInflateFailed;
     data.SetSize(expected);
     uLong produced = 0;

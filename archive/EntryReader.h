@@ -1,6 +1,7 @@
 #ifndef ARCHIVE_ENTRYREADER_H
 #define ARCHIVE_ENTRYREADER_H
 
+#include "archive/EntryHeader.h"
 #include "base/ByteArray.h"
 
 #include <stddef.h>
@@ -32,7 +33,9 @@ int ReadEntry(FILE* stream, unsigned char* header, ByteArray& data, ByteArray& b
               ArchiveSeal* seal = 0);
 
 // Expands one compressed block (4-byte uncompressed length, then a zlib
-// stream) into `data`, cut to what the stream produced.
-int InflateBlock(const unsigned char* block, size_t blockLength, ByteArray& data);
+// stream) into `data`, cut to what the stream produced. A block that claims
+// more than `limit` bytes fails: an archive's chunks hold at most a chunk.
+int InflateBlock(const unsigned char* block, size_t blockLength, ByteArray& data,
+                 unsigned long limit = kChunkSize);
 
 #endif

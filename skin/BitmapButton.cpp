@@ -1,8 +1,7 @@
 #include "skin/BitmapButton.h"
 
-#include "win/Application.h"
+#include "skin/SkinBitmap.h"
 #include "win/ScopedGdi.h"
-
 #include "win/SystemLibrary.h"
 
 BitmapButton::BitmapButton()
@@ -33,8 +32,7 @@ void BitmapButton::SetBitmaps(UINT normal, UINT pressed, UINT disabled, UINT foc
     ReleaseBitmaps();
     for (int i = 0; i < kStateCount; ++i)
         if (ids[i])
-            m_hBitmaps[i] =
-                LoadBitmapA(Application::ResourceInstance(), MAKEINTRESOURCEA(LOWORD(ids[i])));
+            m_hBitmaps[i] = LoadSkinBitmap(LOWORD(ids[i]));
 }
 
 void BitmapButton::PreSubclassWindow() {

@@ -14,7 +14,7 @@ public:
     BitmapButton();
     ~BitmapButton();
 
-    // Loads the five bitmaps by resource id (0: none). A disabled id of 0
+    // Loads the five skin bitmaps (LoadSkinBitmap) by id (0: none). A disabled id of 0
     // shows the normal bitmap when disabled.
     void SetBitmaps(UINT normal, UINT pressed, UINT disabled, UINT focus, UINT hover);
 

@@ -1,15 +1,13 @@
 #include "skin/SkinnedDialog.h"
 
 #include "skin/RegionFromBitmap.h"
-#include "win/Application.h"
+#include "skin/SkinBitmap.h"
 #include "win/ScopedGdi.h"
 
 SkinnedDialog::SkinnedDialog(UINT templateId, HWND parent)
     : Dialog(templateId, parent), m_bDragByBody(false), m_bSizeToBitmap(false), m_hBackground(NULL),
       m_hRegion(NULL) {
-    m_hBackground =
-        (HBITMAP)LoadImageA(Application::ResourceInstance(), MAKEINTRESOURCEA(LOWORD(templateId)),
-                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_SHARED);
+    m_hBackground = LoadSkinBitmap(LOWORD(templateId));
 }
 
 SkinnedDialog::~SkinnedDialog() {

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "skin/RegionScan.h"
+#include "tools/setuppack/PackedArtWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,10 @@ TEST(ArtIconTest, HasA32And16PixelImageWithMasks) {
         EXPECT_EQ(size, Get32(b, offset + 4));
         EXPECT_EQ(2 * size, Get32(b, offset + 8)) << "colour and mask";
         EXPECT_EQ(bits, Get16(b, offset + 14));
-        size_t palette = bits <= 8 ? 4u << bits : 0;
+        // The colour table holds the colours used, or all 2^bits when 0.
+        uint32_t used = Get32(b, offset + 32);
+        size_t palette = bits <= 8 ? 4u * (used ? used : 1u << bits) : 0;
+        EXPECT_LE(used, bits <= 8 ? 1u << bits : 0u);
         size_t xorBytes = (size * bits + 31) / 32 * 4 * size;
         size_t andBytes = (size + 31) / 32 * 4 * size;
         EXPECT_EQ(40 + palette + xorBytes + andBytes, bytes);
@@ -244,6 +248,22 @@ TEST(ArtIconTest, HasA32And16PixelImageWithMasks) {
     }
     EXPECT_TRUE(has32);
     EXPECT_TRUE(has16);
+}
+
+// The launcher holds its bitmaps packed (res/art.bin): the same bitmaps as
+// the committed .bmp files, under the ids the dialog asks for.
+TEST(ArtPackedTest, HoldsTheCommittedBitmapsUnderTheirIds) {
+    std::vector<PackedBitmap> bitmaps;
+    ASSERT_TRUE(DecodePackedArt(ReadFile(kResDir + "/art.bin"), bitmaps));
+    std::vector<std::pair<unsigned, std::string>> expected = {{102, "background.bmp"}};
+    for (unsigned id = 140; id <= 151; ++id)
+        expected.push_back({id, "button" + std::to_string(id) + ".bmp"});
+    ASSERT_EQ(expected.size(), bitmaps.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        Bytes file = ReadFile(kResDir + "/" + expected[i].second);
+        EXPECT_EQ(expected[i].first, bitmaps[i].id);
+        EXPECT_TRUE(bitmaps[i].dib == Bytes(file.begin() + 14, file.end())) << expected[i].second;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // launcher's dialog would see. The launchers are made by
 // make-branding-fixtures.sh into the Linux folder named by BRANDING_FIXTURES.
 
+#include "skin/SkinBitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -199,8 +201,7 @@ TEST(Branding, TheArtIsTheOneGivenOrDrawnWithTheTitle) {
         SCOPED_TRACE(c.file);
         Launcher launcher(c.file);
         ASSERT_TRUE(launcher.Module() != NULL);
-        HBITMAP art = (HBITMAP)LoadImageA(launcher.Module(), MAKEINTRESOURCEA(102), IMAGE_BITMAP, 0,
-                                          0, LR_CREATEDIBSECTION);
+        HBITMAP art = LoadSkinBitmap(102, launcher.Module());
         ASSERT_TRUE(art != NULL) << GetLastError();
         BITMAP shape;
         ASSERT_TRUE(GetObjectA(art, sizeof shape, &shape));
@@ -215,10 +216,8 @@ TEST(Branding, TheArtIsTheOneGivenOrDrawnWithTheTitle) {
     // from the plain one there, and only there.
     Launcher plain("plain.exe");
     Launcher branded("branded.exe");
-    HBITMAP a = (HBITMAP)LoadImageA(plain.Module(), MAKEINTRESOURCEA(102), IMAGE_BITMAP, 0, 0,
-                                    LR_CREATEDIBSECTION);
-    HBITMAP b = (HBITMAP)LoadImageA(branded.Module(), MAKEINTRESOURCEA(102), IMAGE_BITMAP, 0, 0,
-                                    LR_CREATEDIBSECTION);
+    HBITMAP a = LoadSkinBitmap(102, plain.Module());
+    HBITMAP b = LoadSkinBitmap(102, branded.Module());
     ASSERT_TRUE(a && b);
     std::vector<COLORREF> before = PixelsOf(a, 410, 216), after = PixelsOf(b, 410, 216);
     ASSERT_EQ(before.size(), after.size());

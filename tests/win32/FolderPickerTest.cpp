@@ -5,6 +5,7 @@
 #include "folders/FolderPicker.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <set>
@@ -108,6 +109,21 @@ struct PickerCanceller {
     bool selected = false;
 };
 
+// Whether the picker's tree has `name` selected.
+bool TreeShows(HWND picker, const wchar_t* name) {
+    HWND tree = FindWindowExA(picker, NULL, "SysTreeView32", NULL);
+    HTREEITEM item = tree ? (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) : NULL;
+    if (!item)
+        return false;
+    wchar_t text[MAX_PATH] = L"";
+    TVITEMW query = {};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = text;
+    query.cchTextMax = MAX_PATH;
+    return SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&query) && wcscmp(text, name) == 0;
+}
+
 BOOL CALLBACK CancelDialog(HWND window, LPARAM context) {
     PickerCanceller* canceller = (PickerCanceller*)context;
     char className[64] = "";
@@ -117,13 +133,15 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM context) {
     bool first = canceller->dialogs.empty() || *canceller->dialogs.begin() == window;
     if (canceller->select && first && !canceller->selected) {
         // The picker sets its own first selection once it has filled its
-        // tree; a selection made before that is lost. Half a second after
-        // the picker appeared, the selection is set and confirmed.
+        // tree, which takes long in a new prefix; a selection made before
+        // that is lost. So the selection is set on every pass until the
+        // tree shows it, and only then confirmed (after 10 s regardless).
         if (canceller->dialogs.insert(window).second)
             canceller->pickerSeen = GetTickCount();
-        if (GetTickCount() - canceller->pickerSeen < 500)
-            return TRUE;
         SendMessageW(window, BFFM_SETSELECTIONW, TRUE, (LPARAM)canceller->select);
+        if (!TreeShows(window, wcsrchr(canceller->select, L'\\') + 1) &&
+            GetTickCount() - canceller->pickerSeen < 10000)
+            return TRUE;
         PostMessageA(window, WM_COMMAND, IDOK, 0);
         canceller->selected = true;
         return TRUE;

@@ -90,8 +90,10 @@ std::vector<uint8_t> IconImage8(const Raster& picture) {
     IndexedImage image = Quantize(MaskedColours(picture), {Rgb8{0, 0, 0}});
     uint32_t imageSize = RowBytes(size, 8) * size + RowBytes(size, 1) * size;
     std::vector<uint8_t> out;
-    PutInfoHeader(out, size, 2 * size, 8, imageSize, 0);
-    PutPalette(out, image.palette, 256);
+    // A colour table of the colours used only, as a .bmp's: the icon stays
+    // the same and its resource small.
+    PutInfoHeader(out, size, 2 * size, 8, imageSize, uint32_t(image.palette.size()));
+    PutPalette(out, image.palette, image.palette.size());
     PutIndexRows(out, image);
     PutAndMask(out, picture);
     return out;

@@ -1,5 +1,7 @@
 // artgen: draws the launcher's background, button and icon pictures and
-// writes them as the resource files the launcher is built from.
+// writes them as the resource files the launcher is built from: the bitmaps
+// (to look at, and for the tests), the icon, and art.bin, the bitmaps packed
+// as the launcher holds them (skin/PackedArt.h).
 //
 //     artgen OUTPUT_FOLDER
 //
@@ -13,6 +15,7 @@
 #include "Palette.h"
 
 #include "skin/RegionScan.h"
+#include "tools/setuppack/PackedArtWriter.h"
 
 #include <cstdio>
 #include <set>
@@ -22,6 +25,10 @@
 namespace {
 
 const unsigned long kKeyColorRef = 0x0000FF00; // RGB(0, 255, 0) as a COLORREF
+// The background's resource id: the dialog's own (IDD_LAUNCHER).
+const unsigned kBackgroundId = 102;
+// A .bmp file's header, which the packed art leaves out.
+const size_t kBmpFileHeader = 14;
 // A button's own colours need most of its palette.
 const size_t kMaxColoursUnderButton = 64;
 
@@ -165,6 +172,26 @@ int main(int argc, char** argv) {
         files.push_back({name, EncodeBmp8(image)});
     }
     files.push_back({"launcher.ico", EncodeIco({Art::DrawIcon(32), Art::DrawIcon(16)})});
+
+    // What the launcher holds: the bitmaps above, compressed together.
+    std::vector<PackedBitmap> bitmaps;
+    for (const auto& file : files) {
+        unsigned id = 0;
+        if (file.first == "background.bmp")
+            id = kBackgroundId;
+        else if (std::sscanf(file.first.c_str(), "button%u.bmp", &id) != 1)
+            continue;
+        bitmaps.push_back({id, std::vector<uint8_t>(file.second.begin() + kBmpFileHeader,
+                                                    file.second.end())});
+    }
+    std::vector<uint8_t> packed;
+    std::string error;
+    if (!EncodePackedArt(bitmaps, packed, error)) {
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("art.bin: %zu bitmaps, %zu bytes\n", bitmaps.size(), packed.size());
+    files.push_back({"art.bin", packed});
 
     for (const auto& file : files)
         if (!Write(folder, file.first, file.second))

@@ -1,11 +1,13 @@
 #include "tools/setuppack/Branding.h"
 
 #include "app/LauncherResources.h"
+#include "skin/PackedArt.h"
 #include "skin/RegionScan.h"
 #include "tools/artgen/Artwork.h"
 #include "tools/artgen/ImageFiles.h"
 #include "tools/artgen/Palette.h"
 #include "tools/setuppack/FileNames.h"
+#include "tools/setuppack/PackedArtWriter.h"
 #include "tools/setuppack/ResourceSection.h"
 
 #include <algorithm>
@@ -563,8 +565,20 @@ bool BrandArt(const BrandingOptions& options, std::vector<Resource>& resources,
     } else {
         return true;
     }
-    SetResource(resources, kResourceBitmap, IDD_LAUNCHER, art.resource);
-    return true;
+    // The art goes where the launcher's own is, packed with the buttons.
+    Resource* packed = FindResource(resources, kResourceRcData, IDR_PACKED_ART);
+    std::vector<PackedBitmap> bitmaps;
+    if (!packed || !DecodePackedArt(packed->data, bitmaps)) {
+        error = "the launcher holds no packed art to brand";
+        return false;
+    }
+    auto background = std::find_if(bitmaps.begin(), bitmaps.end(),
+                                   [](const PackedBitmap& b) { return b.id == IDD_LAUNCHER; });
+    if (background == bitmaps.end())
+        bitmaps.push_back({IDD_LAUNCHER, art.resource});
+    else
+        background->dib = art.resource;
+    return EncodePackedArt(bitmaps, packed->data, error);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 const uint16_t kResourceIcon = 3;
 const uint16_t kResourceBitmap = 2;
 const uint16_t kResourceString = 6;
+const uint16_t kResourceRcData = 10;
 const uint16_t kResourceGroupIcon = 14;
 const uint16_t kResourceVersion = 16;
 

@@ -1,0 +1,60 @@
+#include "PackedArtWriter.h"
+
+#include "ChunkCompressor.h"
+#include "archive/EntryReader.h"
+#include "base/ByteArray.h"
+#include "skin/PackedArt.h"
+
+bool EncodePackedArt(const std::vector<PackedBitmap>& bitmaps, std::vector<uint8_t>& resource,
+                     std::string& error) {
+    std::vector<uint8_t> art;
+    for (const PackedBitmap& bitmap : bitmaps) {
+        if (bitmap.id > 0xFFFF ||
+            PackedDibLength(bitmap.dib.data(), bitmap.dib.size()) != bitmap.dib.size()) {
+            error = "bitmap " + std::to_string(bitmap.id) + " is not one the launcher draws";
+            return false;
+        }
+        art.push_back((uint8_t)bitmap.id);
+        art.push_back((uint8_t)(bitmap.id >> 8));
+        art.push_back(0);
+        art.push_back(0);
+        art.insert(art.end(), bitmap.dib.begin(), bitmap.dib.end());
+    }
+    if (art.size() > kMostPackedArt) {
+        error = "the art takes more than " + std::to_string(kMostPackedArt) + " bytes";
+        return false;
+    }
+    std::vector<uint8_t> stream;
+    ChunkCompressor compressor(ChunkCompressor::MaxLevel());
+    if (!compressor.Compress(art.data(), art.size(), art.size() + art.size() / 2 + 1024, stream)) {
+        error = "the art could not be compressed";
+        return false;
+    }
+    resource.clear();
+    for (int shift = 0; shift < 32; shift += 8)
+        resource.push_back((uint8_t)(art.size() >> shift));
+    resource.insert(resource.end(), stream.begin(), stream.end());
+    return true;
+}
+
+bool DecodePackedArt(const std::vector<uint8_t>& resource, std::vector<PackedBitmap>& bitmaps) {
+    ByteArray art;
+    bitmaps.clear();
+    if (InflateBlock(resource.data(), resource.size(), art, kMostPackedArt) != kInflateDone)
+        return false;
+    size_t at = 0;
+    while (at < art.Size()) {
+        size_t left = art.Size() - at;
+        size_t length = left > kPackedArtEntryHeader
+                            ? PackedDibLength(art.Data() + at + kPackedArtEntryHeader,
+                                              left - kPackedArtEntryHeader)
+                            : 0;
+        if (length == 0 || art[at + 2] != 0 || art[at + 3] != 0)
+            return false;
+        const uint8_t* dib = art.Data() + at + kPackedArtEntryHeader;
+        bitmaps.push_back({(unsigned)(art[at] | (art[at + 1] << 8)),
+                           std::vector<uint8_t>(dib, dib + length)});
+        at += kPackedArtEntryHeader + length;
+    }
+    return true;
+}
