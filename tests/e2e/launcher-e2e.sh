@@ -11,7 +11,7 @@
 #                cyrillic-launcher-folder | cyrillic-temp | unusable-temp |
 #                keyboard-after-failure | quiet-install | quiet-failure |
 #                passive | extract | quiet-checks | dialog-exit-codes | responsive |
-#                branded
+#                branded | same-pixels
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -661,6 +661,55 @@ scenario_branded() {
     expect_cancel_shown "$branded"
 }
 
+# ---- the packed art ----------------------------------------------------------
+
+# The window as the screen shows it, its cut corners included.
+window_shot() { # NAME
+    import -window root -crop 410x216+0+0 +repage "$work/$1.png"
+}
+
+# The dialog looks the same, pixel for pixel and in every button state, with
+# its art packed as with the same art as ordinary bitmaps.
+scenario_same_pixels() {
+    local kind
+    for kind in classic packed; do
+        if [ $kind = classic ]; then start_launcher setup-classic.exe; else start_launcher setup.exe; fi
+        window_shot $kind-start
+        xdotool mousemove --window "$window" $continue_at sleep 0.3
+        window_shot $kind-continue-hover
+        xdotool mousedown 1 sleep 0.3
+        window_shot $kind-continue-pressed
+        # Released away from the button: no click.
+        xdotool mousemove --window "$window" $free_at sleep 0.2 mouseup 1 sleep 0.2
+        xdotool mousemove --window "$window" $cancel_at sleep 0.3
+        window_shot $kind-cancel-hover
+        xdotool mousedown 1 sleep 0.3
+        window_shot $kind-cancel-pressed
+        xdotool mousemove --window "$window" $free_at sleep 0.2 mouseup 1 sleep 0.2
+        kill -0 "$launcher_pid" 2>/dev/null || fail "$kind: a press released away ended the launcher"
+        xdotool key Tab sleep 0.3
+        window_shot $kind-focus
+        # While the package is handed over, both buttons are disabled for a
+        # second; the button row is compared (the text shows the progress).
+        click $continue_at
+        sleep 0.5
+        import -window root -crop 410x40+0+172 +repage "$work/$kind-disabled.png"
+        wait_gone "$launcher_pid" 30 || fail "$kind: the setup did not end"
+        wait_for_no_installer
+        wine msiexec /x "$product_code" /qn
+    done
+    local state differing
+    for state in start continue-hover continue-pressed cancel-hover cancel-pressed focus disabled; do
+        differing=$(compare -metric AE "$work/classic-$state.png" "$work/packed-$state.png" null: 2>&1 || true)
+        expect_eq "pixels that differ, $state" "$differing" 0
+    done
+    # The states differ from each other: the screenshots caught them.
+    differing=$(compare -metric AE "$work/packed-start.png" "$work/packed-continue-pressed.png" null: 2>&1 || true)
+    [ "$differing" != 0 ] || fail "the pressed Continue looks as at the start"
+    differing=$(compare -metric AE "$work/packed-start.png" "$work/packed-focus.png" null: 2>&1 || true)
+    [ "$differing" != 0 ] || fail "the focus did not move on Tab"
+}
+
 # ---- deployment: switches and exit codes -----------------------------------
 
 readonly msi_failure_message='E2EFAIL is set: this install fails on purpose.'
@@ -958,6 +1007,7 @@ quiet-checks) scenario_quiet_checks ;;
 dialog-exit-codes) scenario_dialog_exit_codes ;;
 responsive) scenario_responsive ;;
 branded) scenario_branded ;;
+same-pixels) scenario_same_pixels ;;
 *)
     echo "unknown scenario $scenario" >&2
     exit 2

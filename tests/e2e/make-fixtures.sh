@@ -3,6 +3,7 @@
 #   setup.exe               the launcher with a real package (wixl) and a text file
 #   setup-no-package.exe    the launcher with the text file only
 #   setup-branded.exe       setup.exe branded as "Quillmark Notes" 2.3.1
+#   setup-classic.exe       setup.exe on the launcher whose art is ordinary bitmaps
 #   setup-damaged.exe       setup.exe cut short inside the package's data
 #   setup-flipped-signature.exe  the package and 150 KB of random bytes (a file
 #                           of three stored chunks), one byte of a
@@ -45,6 +46,9 @@ printf 'Read me first.\r\n' >"$out/payload/readme.txt"
 "$setuppack" build -o "$out/setup-no-package.exe" --stub "$stub" --allow-no-msi \
     "$out/payload/readme.txt"
 "$setuppack" verify "$out/setup.exe" >/dev/null
+# The same setup on the launcher whose art is also held as ordinary bitmaps.
+"$setuppack" build -o "$out/setup-classic.exe" --stub "$mingw/app/launcher-classic-art.exe" \
+    "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
 "$setuppack" build -o "$out/setup-branded.exe" --name "Quillmark Notes" --version 2.3.1 \
     --company "Quillmark Ltd." --title "Quillmark Notes 2.3" --stub "$stub" \
     "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
