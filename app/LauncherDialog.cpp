@@ -11,6 +11,8 @@
 #include <stdio.h>
 
 static const COLORREF kKeyColour = RGB(0, 255, 0);
+// The least time between two progress updates, in milliseconds.
+static const DWORD kProgressInterval = 50;
 static const COLORREF kLinkColour = RGB(0, 128, 0);
 static const COLORREF kLinkHoverColour = RGB(0, 192, 0);
 
@@ -46,7 +48,7 @@ static void FormatOwnVersion(char* text, int size) {
 LauncherDialog::LauncherDialog(HWND parent, const SetupOptions& options)
     : SkinnedDialog(IDD_LAUNCHER, parent), m_hIcon(NULL), m_fontMessage(NULL), m_fontLink(NULL),
       m_options(options), m_hInstaller(NULL), m_bHandedOver(false), m_bRan(false),
-      m_bRunning(false), m_lastStatus(StatusOk), m_nShownPercent(-1) {
+      m_bRunning(false), m_lastStatus(StatusOk), m_nShownPercent(-1), m_dwLastShown(0) {
     m_bDragByBody = true;
     SetTransparentColor(kKeyColour);
     m_bSizeToBitmap = true;
@@ -99,15 +101,22 @@ BOOL LauncherDialog::OnInitDialog() {
     m_editMessage.SetText(greeting);
     m_editMessage.Move(22, 77, 366, 65);
 
-    m_btnCancel.SetBitmaps(IDB_CANCEL, IDB_CANCEL_PRESSED, IDB_CANCEL_DISABLED, IDB_CANCEL_FOCUS,
-                           IDB_CANCEL_FOCUS);
-    m_btnCancel.Move(331, 173, 70, 36);
-    m_btnContinue.SetBitmaps(IDB_CONTINUE, IDB_CONTINUE_PRESSED, IDB_CONTINUE_DISABLED,
-                             IDB_CONTINUE_FOCUS, IDB_CONTINUE_FOCUS);
-    m_btnContinue.Move(255, 173, 70, 36);
-    m_btnBrowse.SetBitmaps(IDB_BROWSE, IDB_BROWSE_PRESSED, IDB_BROWSE_DISABLED, IDB_BROWSE_FOCUS,
-                           IDB_BROWSE_FOCUS);
-    m_btnBrowse.Move(10, 173, 70, 36);
+    // Each button where the art leaves room for it, with its pictures; the
+    // focus picture also shows under the mouse.
+    static const struct {
+        unsigned short left;
+        unsigned char normal, pressed, disabled, focus; // bitmap ids
+    } kButtonArt[] = {
+        {331, IDB_CANCEL, IDB_CANCEL_PRESSED, IDB_CANCEL_DISABLED, IDB_CANCEL_FOCUS},
+        {255, IDB_CONTINUE, IDB_CONTINUE_PRESSED, IDB_CONTINUE_DISABLED, IDB_CONTINUE_FOCUS},
+        {10, IDB_BROWSE, IDB_BROWSE_PRESSED, IDB_BROWSE_DISABLED, IDB_BROWSE_FOCUS},
+    };
+    BitmapButton* buttons[] = {&m_btnCancel, &m_btnContinue, &m_btnBrowse};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->SetBitmaps(kButtonArt[i].normal, kButtonArt[i].pressed, kButtonArt[i].disabled,
+                               kButtonArt[i].focus, kButtonArt[i].focus);
+        buttons[i]->Move(kButtonArt[i].left, 173, 70, 36);
+    }
 
     m_fontMessage = CreateFontA(16, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
                                 FF_MODERN, "Arial");
@@ -146,6 +155,13 @@ void LauncherDialog::OnProgress(void* dialog, int percent) {
 }
 
 void LauncherDialog::ShowProgress(int percent) {
+    // Painting the text and answering the window's messages after every
+    // chunk would cost as much as the extraction itself: twenty times a
+    // second is enough to stay alive and show how far it has come.
+    DWORD now = GetTickCount();
+    if (now - m_dwLastShown < kProgressInterval)
+        return;
+    m_dwLastShown = now;
     if (percent != m_nShownPercent) {
         m_nShownPercent = percent;
         char text[128];

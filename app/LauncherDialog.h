@@ -53,6 +53,7 @@ private:
     bool m_bRunning;
     SetupStatus m_lastStatus;
     int m_nShownPercent;
+    DWORD m_dwLastShown;
 
     // Extraction calls this between chunks: the percentage goes into the
     // message area and the window answers its messages.
