@@ -30,8 +30,9 @@ static LauncherApp theApp;
 // Windows keeps the stack 4-byte aligned only; the compiler may assume more.
 extern "C" __attribute__((force_align_arg_pointer)) void WinMainCRTStartup() {
     __main();
+    // The common controls are loaded only when the link's tip is first
+    // needed (HyperlinkControl): loading them here slowed every start.
     HardenLibraryLoading();
-    EnsureCommonControls();
     int status = theApp.Run(GetModuleHandleA(NULL));
     while (s_exitCount > 0)
         s_exitFunctions[--s_exitCount]();

@@ -42,7 +42,6 @@ void HyperlinkControl::PreSubclassWindow() {
     CreateLinkFont();
     FitToText();
     LoadHandCursor();
-    CreateToolTip();
 }
 
 // The control's current font with the underline flag applied.
@@ -282,6 +281,11 @@ void HyperlinkControl::ReportOpenError(int code) {
 }
 
 LRESULT HyperlinkControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The tip is made when the mouse first comes over the link: loading the
+    // common controls and making a tip window at start would cost every
+    // setup's start for a link that most never show.
+    if (!m_hToolTip && message == WM_MOUSEMOVE)
+        CreateToolTip();
     if (m_hToolTip && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
         MSG relayed = {m_hWnd, message, wParam, lParam, (DWORD)GetMessageTime(), {0, 0}};
         SendMessageA(m_hToolTip, TTM_RELAYEVENT, 0, (LPARAM)&relayed);

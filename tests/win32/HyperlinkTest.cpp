@@ -134,4 +134,37 @@ TEST_F(HyperlinkTest, ReflectedColourMessageIsTransparent) {
     ReleaseDC(m_link, dc);
 }
 
+// The tip window, made only when the mouse first comes over the link (the
+// common controls would slow every start), names the link's target.
+BOOL CALLBACK FindTip(HWND window, LPARAM found) {
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpiA(className, TOOLTIPS_CLASSA) == 0)
+        *(HWND*)found = window;
+    return TRUE;
+}
+
+HWND LinkTip() {
+    HWND tip = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindTip, (LPARAM)&tip);
+    return tip;
+}
+
+TEST_F(HyperlinkTest, TheTipComesWithTheMouseAndNamesTheTarget) {
+    EXPECT_TRUE(LinkTip() == NULL) << "a tip before the mouse came";
+    SendMessageA(m_link, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    HWND tip = LinkTip();
+    ASSERT_TRUE(tip != NULL);
+    EXPECT_EQ(1, (int)SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
+    char text[256] = "";
+    TOOLINFOA tool;
+    ZeroMemory(&tool, sizeof tool);
+    tool.cbSize = sizeof tool;
+    tool.lpszText = text;
+    ASSERT_TRUE(SendMessageA(tip, TTM_ENUMTOOLSA, 0, (LPARAM)&tool));
+    EXPECT_STREQ(text, m_dialog.m_link.GetURL().c_str());
+    SendMessageA(m_link, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_TRUE(LinkTip() == tip) << "one tip, not one per move";
+}
+
 } // namespace
