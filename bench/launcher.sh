@@ -20,7 +20,9 @@ BUILD_NATIVE=$ROOT/build/lbench-native
 WORK=$BUILD_NATIVE/launcher-bench # generated payload, packed setup, floor programs
 export WINEPREFIX=$ROOT/build/lbench-prefix WINEDEBUG=-all
 
-WINDOW_RUNS=5
+# Start times on a small machine scatter by tens of milliseconds from run to
+# run: enough runs for a median as well as a best.
+WINDOW_RUNS=15
 OPEN_RUNS=3
 PAYLOAD_MIB=64
 LAUNCHER_PAUSE=1 # seconds the launcher waits by design before opening the package
@@ -31,6 +33,7 @@ CONTINUE_X=290                     # the middle of Continue, in client coordinat
 CONTINUE_Y=190
 SIZE_TARGET_CODE=65536   # launcher.exe without its resource section
 SIZE_TARGET_WHOLE=98304 # the whole launcher.exe
+START_TARGET_RATIO=1.25  # start to dialog shown, median, against the minimal window
 EXTRACT_ROOT=$WINEPREFIX/drive_c/users/root/Temp
 INSTALLED="$WINEPREFIX/drive_c/Program Files (x86)/Launcher Bench Product/note.txt"
 PENDING_KEY='HKLM\System\CurrentControlSet\Control\Session Manager'
@@ -52,6 +55,10 @@ keep_min() {
     fi
 }
 since() { calc "$EPOCHREALTIME - $1" 4; } # seconds since an $EPOCHREALTIME
+median_of() { # the middle of the times given (the lower middle of an even count)
+    printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"
+}
+
 best_of() { # the least of the times given
     local best='' t
     for t in "$@"; do keep_min best "$t"; done
@@ -255,6 +262,8 @@ log "start to dialog shown: a warm-up, then best of $WINDOW_RUNS, interleaved"
 measure_interleaved "$WINDOW_RUNS" launcher_shown floor_shown shown_runs_launcher shown_runs_floor
 shown_launcher=$(best_of "${shown_runs_launcher[@]}")
 shown_floor=$(best_of "${shown_runs_floor[@]}")
+shown_launcher_median=$(median_of "${shown_runs_launcher[@]}")
+shown_floor_median=$(median_of "${shown_runs_floor[@]}")
 
 # ------------------------------------------ Continue to package opened
 # What the launcher extracts is checked once, outside the timed runs.
@@ -317,13 +326,17 @@ printf '%-40s %12d %12s %9s %9s  %s\n' "size bytes, without .rsrc" "$code_size" 
     "$(calc "$code_size / $floor_code_size" 1)" "<= $SIZE_TARGET_CODE" "$(verdict "$code_size" "$SIZE_TARGET_CODE")"
 printf '%-40s %12s %12s %9s\n' "start to dialog shown s, best of $WINDOW_RUNS" "$shown_launcher" "$shown_floor" \
     "$(calc "$shown_launcher / $shown_floor" 2)"
+start_ratio=$(calc "$shown_launcher_median / $shown_floor_median" 2)
+start_verdict=$(awk -v r="$start_ratio" -v t="$START_TARGET_RATIO" 'BEGIN { print (r <= t) ? "PASS" : "MISS" }')
+printf '%-40s %12s %12s %9s %9s  %s\n' "start to dialog shown s, median of $WINDOW_RUNS" \
+    "$shown_launcher_median" "$shown_floor_median" "$start_ratio" "<= $START_TARGET_RATIO" "$start_verdict"
 printf '%-40s %12s %12s %9s\n' "Continue to package opened s, best of $OPEN_RUNS" "$open_launcher" "$open_floor" \
     "$(calc "$open_launcher / $open_floor" 2)"
 printf '%-40s %12s %12s %9s\n' "  the same less the launcher's 1 s pause" "$open_work" "$open_floor" \
     "$(calc "$open_work / $open_floor" 2)"
 echo "reference: sizes of minimal_window.exe (gcc -Os -s -static -mwindows: a window and a message loop);"
 echo "           dialog: minimal_window.exe shown; package: minimal_open_package.exe, ShellExecuteExA of the .msi at start"
-echo "ratio: launcher / reference; only the sizes have targets"
+echo "ratio: launcher / reference; the start's target is on the median, which scatters less than the best"
 echo
 echo "every run, seconds:"
 echo "  dialog shown, launcher:   ${shown_runs_launcher[*]}"
