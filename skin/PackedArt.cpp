@@ -8,14 +8,16 @@ static unsigned long Read32(const unsigned char* p) {
     return Read16(p) | (Read16(p + 2) << 16);
 }
 
-// A 32-bit two's complement field as a signed number, wherever long is wider.
-static long ReadSigned32(const unsigned char* p) {
-    unsigned long value = Read32(p);
-    return value & 0x80000000ul ? -(long)((~value & 0xFFFFFFFFul) + 1) : (long)value;
+static const unsigned long kNegative = 0x80000000ul;
+
+// The size of a 32-bit two's complement field, computed without signed
+// arithmetic (0x80000000 has no positive counterpart).
+static unsigned long Magnitude(unsigned long value) {
+    return value & kNegative ? (~value + 1) & 0xFFFFFFFFul : value;
 }
 
 static const size_t kInfoHeaderSize = 40;
-static const long kMostPixels = 4096;
+static const unsigned long kMostPixels = 4096;
 
 size_t PackedDibBitsOffset(const unsigned char* dib) {
     unsigned long bits = Read16(dib + 14);
@@ -28,10 +30,9 @@ size_t PackedDibBitsOffset(const unsigned char* dib) {
 size_t PackedDibLength(const unsigned char* dib, size_t available) {
     if (available < kInfoHeaderSize || Read32(dib) != kInfoHeaderSize)
         return 0;
-    long width = ReadSigned32(dib + 4);
-    long height = ReadSigned32(dib + 8);
-    if (height < 0)
-        height = -height;
+    // The width is positive; the height negative for rows stored top-down.
+    unsigned long width = Read32(dib + 4);
+    unsigned long height = Magnitude(Read32(dib + 8));
     unsigned long bits = Read16(dib + 14);
     bool depth = bits == 8 || bits == 24 || bits == 32;
     if (width < 1 || width > kMostPixels || height < 1 || height > kMostPixels ||
@@ -48,7 +49,8 @@ bool FindPackedBitmap(const unsigned char* art, size_t size, unsigned id, size_t
     size_t at = 0;
     while (size - at > kPackedArtEntryHeader) {
         const unsigned char* entry = art + at;
-        size_t dib = PackedDibLength(entry + kPackedArtEntryHeader, size - at - kPackedArtEntryHeader);
+        size_t dib =
+            PackedDibLength(entry + kPackedArtEntryHeader, size - at - kPackedArtEntryHeader);
         if (dib == 0)
             return false;
         if (Read16(entry) == id) {

@@ -26,8 +26,7 @@ static HBITMAP BitmapFromArt(const ByteArray& art, UINT id) {
     const unsigned char* dib = art.Data() + offset;
     size_t bitsOffset = PackedDibBitsOffset(dib);
     void* bits = NULL;
-    HBITMAP bitmap =
-        CreateDIBSection(NULL, (const BITMAPINFO*)dib, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bitmap = CreateDIBSection(NULL, (const BITMAPINFO*)dib, DIB_RGB_COLORS, &bits, NULL, 0);
     if (bitmap && bits)
         CopyMemory(bits, dib + bitsOffset, length - bitsOffset);
     return bitmap;

@@ -55,6 +55,10 @@ TEST(PackedArt, TakesTheDibsTheSkinDraws) {
     Put32(compressed, 16, 1); // BI_RLE8
     Bytes header = Dib(4, 4, 8, 16);
     Put32(header, 0, 108); // a V4 header
+    Bytes mostNegative = Dib(4, 4, 8, 2);
+    Put32(mostNegative, 8, 0x80000000u); // a height without a positive counterpart
+    Bytes negativeWidth = Dib(4, 4, 8, 2);
+    Put32(negativeWidth, 4, uint32_t(-4));
     const Case cases[] = {
         {"8 bits, full table", Dib(410, 216, 8, 0), true},
         {"8 bits, 3 colours", Dib(70, 36, 8, 3), true},
@@ -69,6 +73,8 @@ TEST(PackedArt, TakesTheDibsTheSkinDraws) {
         {"two planes", planes, false},
         {"compressed", compressed, false},
         {"another header", header, false},
+        {"height -2^31", mostNegative, false},
+        {"negative width", negativeWidth, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.taken ? c.dib.size() : 0u, PackedDibLength(c.dib.data(), c.dib.size()))

@@ -52,8 +52,8 @@ bool DecodePackedArt(const std::vector<uint8_t>& resource, std::vector<PackedBit
         if (length == 0 || art[at + 2] != 0 || art[at + 3] != 0)
             return false;
         const uint8_t* dib = art.Data() + at + kPackedArtEntryHeader;
-        bitmaps.push_back({(unsigned)(art[at] | (art[at + 1] << 8)),
-                           std::vector<uint8_t>(dib, dib + length)});
+        bitmaps.push_back(
+            {(unsigned)(art[at] | (art[at + 1] << 8)), std::vector<uint8_t>(dib, dib + length)});
         at += kPackedArtEntryHeader + length;
     }
     return true;
