@@ -91,18 +91,6 @@ static bool IsPropertyName(const char* name, size_t length) {
     return true;
 }
 
-// ASCII letters compared without case: switch names are plain English.
-static bool SameNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
-        char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
-        if (x != y)
-            return false;
-        if (!x)
-            return true;
-    }
-}
-
 enum SwitchAction { SetQuiet, SetPassive, SetNoRestart, SetHelp, TakeLog, TakeExtract };
 
 static const struct {
@@ -124,8 +112,9 @@ bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
     for (size_t i = 1; i < count; ++i) {
         const char* text = arguments[i].c_str();
         if (*text == '/' || *text == '-') {
+            String name(text + 1);
             size_t k = 0;
-            while (k < kSwitchCount && !SameNoCase(text + 1, kSwitches[k].name))
+            while (k < kSwitchCount && !name.EqualsNoCase(kSwitches[k].name))
                 ++k;
             SwitchAction action = k < kSwitchCount ? kSwitches[k].action : SwitchAction(-1);
             bool takesValue = action == TakeLog || action == TakeExtract;

@@ -31,6 +31,17 @@ size_t PackedDibLength(const unsigned char* dib, size_t available);
 // The length of a packed DIB's header and colour table: where its rows begin.
 size_t PackedDibBitsOffset(const unsigned char* dib);
 
+// The length of the whole entry (header and packed DIB) that starts `at`
+// bytes into the expanded art of `size` bytes, or 0 when none starts there or
+// it is malformed.
+inline size_t PackedEntryLength(const unsigned char* art, size_t size, size_t at) {
+    if (at >= size || size - at <= kPackedArtEntryHeader)
+        return 0;
+    size_t dib =
+        PackedDibLength(art + at + kPackedArtEntryHeader, size - at - kPackedArtEntryHeader);
+    return dib ? kPackedArtEntryHeader + dib : 0;
+}
+
 // Finds bitmap `id` in the expanded art (`size` bytes): where its packed DIB
 // starts and how long it is. False when no well-formed entry before it, or
 // it itself, has that id; any malformed entry ends the search.

@@ -771,13 +771,19 @@ scenario_quiet_install() {
     [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the install"
 }
 
+# The full code msiexec itself gives the package whose launch condition
+# fails (E2EFAIL set), installed quietly from a copy.
+msiexec_failure_code() {
+    local package=$work/e2e-product.msi
+    cp "$fixtures/payload/e2e-product.msi" "$package"
+    run_for_code msiexec /i "$(winepath -w "$package")" /qn E2EFAIL=1
+}
+
 # A failing install ends with exactly the code msiexec gives for the same
 # package, and leaves neither product nor folder.
 scenario_quiet_failure() {
-    local package=$work/e2e-product.msi
-    cp "$fixtures/payload/e2e-product.msi" "$package"
     local direct
-    direct=$(run_for_code msiexec /i "$(winepath -w "$package")" /qn E2EFAIL=1)
+    direct=$(msiexec_failure_code)
     [ -n "$direct" ] && [ "$direct" != 0 ] || fail "msiexec did not fail the package: '$direct'"
     expect_silent_code "quiet failing install" "$direct" "$(setup_path setup.exe)" -q E2EFAIL=1
     [ ! -f "$product_file" ] || fail "the failing package was installed"
@@ -876,9 +882,8 @@ scenario_dialog_exit_codes() {
     # Its OK button, centred at the bottom of the box.
     [ -n "$box" ] && xdotool mousemove --window "$box" 116 40 click 1
     wait_gone "$launcher_pid" 30 || fail "the failing install did not end"
-    local package=$work/e2e-product.msi direct
-    cp "$fixtures/payload/e2e-product.msi" "$package"
-    direct=$(run_for_code msiexec /i "$(winepath -w "$package")" /qn E2EFAIL=1)
+    local direct
+    direct=$(msiexec_failure_code)
     expect_eq "exit code of a failing install from the dialog" "$(tr -d '\r\n' <"$code")" "$direct"
     [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the failure"
 

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "archive/EntryReader.h"
 #include "skin/PackedArt.h"
+#include "tools/setuppack/ByteFields.h"
 #include "tools/setuppack/PackedArtWriter.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace {
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
-}
 
 // A packed DIB: header, `colours` table entries, rows filled with `fill`.
 Bytes Dib(int32_t width, int32_t height, uint16_t bits, uint32_t colours, uint8_t fill = 7) {

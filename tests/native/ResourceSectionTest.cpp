@@ -2,6 +2,7 @@
 // images made here: resources added, replaced, grown and shrunk, with and
 // without the relocation section after them; and the files it must refuse.
 
+#include "tools/setuppack/ByteFields.h"
 #include "tools/setuppack/ResourceSection.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,6 @@ const uint32_t kSectionAlignment = 0x1000;
 const uint32_t kResourcesVa = 0x2000;
 const uint32_t kRelocationVa = 0x3000;
 const uint32_t kRelocationSize = 0x24;
-
-uint32_t Get32(const Bytes& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
-}
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
-}
 
 void PutSection(Bytes& image, int index, const char* name, uint32_t va, uint32_t virtualSize,
                 uint32_t rawOffset, uint32_t rawSize, uint32_t characteristics) {

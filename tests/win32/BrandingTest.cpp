@@ -3,6 +3,7 @@
 // launcher's dialog would see. The launchers are made by
 // make-branding-fixtures.sh into the Linux folder named by BRANDING_FIXTURES.
 
+#include "WineFixturePath.h"
 #include "skin/SkinBitmap.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@
 namespace {
 
 std::string FixturePath(const std::string& name) {
-    const char* folder = getenv("BRANDING_FIXTURES");
-    if (!folder || !*folder)
-        return std::string();
-    std::string path = std::string("Z:") + folder + "/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return WineFixturePath("BRANDING_FIXTURES", name);
 }
 
 // One launcher loaded as data: its resources, never its code.

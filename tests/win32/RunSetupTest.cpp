@@ -5,6 +5,7 @@
 // that Wine always passes (administrator, Windows Installer) are played
 // through SetupChecks.
 #include "FolderTestSupport.h"
+#include "WineFixturePath.h"
 #include "app/ProgramPath.h"
 #include "app/RunSetup.h"
 #include "app/SetupStatus.h"
@@ -53,14 +54,7 @@ uint64_t Now() {
 
 // The fixture folder, given as a Linux path, seen through Wine's drive Z:.
 std::string FixturePath(const std::string& name) {
-    const char* folder = getenv("RUNSETUP_FIXTURES");
-    if (!folder || !*folder)
-        return std::string();
-    std::string path = std::string("Z:") + folder + "/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return WineFixturePath("RUNSETUP_FIXTURES", name);
 }
 
 bool WaitForPath(const std::string& path, DWORD timeout) {

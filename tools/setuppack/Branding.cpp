@@ -6,6 +6,7 @@
 #include "tools/artgen/Artwork.h"
 #include "tools/artgen/ImageFiles.h"
 #include "tools/artgen/Palette.h"
+#include "tools/setuppack/ByteFields.h"
 #include "tools/setuppack/FileNames.h"
 #include "tools/setuppack/PackedArtWriter.h"
 #include "tools/setuppack/ResourceSection.h"
@@ -29,24 +30,6 @@ const size_t kMaxNameLength = 100;
 const size_t kMaxGreetingLength = 800;
 const size_t kMaxCompanyLength = 200;
 const size_t kMaxIconImages = 32;
-
-uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | (b[at + 1] << 8);
-}
-
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-    return Get16(b, at) | (Get16(b, at + 2) << 16);
-}
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-
-void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = uint8_t(v >> (8 * i));
-}
 
 // UTF-8 to UTF-16; false on malformed input or on a control character, which
 // no caption or greeting line should hold.
@@ -152,9 +135,9 @@ StringBlock DecodeStringBlock(const std::vector<uint8_t>& data) {
 std::vector<uint8_t> EncodeStringBlock(const StringBlock& block) {
     std::vector<uint8_t> data;
     for (const std::u16string& text : block) {
-        Put16(data, uint32_t(text.size()));
+        Append16(data, uint32_t(text.size()));
         for (char16_t c : text)
-            Put16(data, c);
+            Append16(data, c);
     }
     return data;
 }
@@ -213,12 +196,12 @@ bool ParseVersionNode(const std::vector<uint8_t>& data, size_t at, size_t end, V
 
 void WriteVersionNode(const VersionNode& node, std::vector<uint8_t>& out) {
     size_t start = out.size();
-    Put16(out, 0);
-    Put16(out, node.valueLength);
-    Put16(out, node.type);
+    Append16(out, 0);
+    Append16(out, node.valueLength);
+    Append16(out, node.type);
     for (char16_t c : node.key)
-        Put16(out, c);
-    Put16(out, 0);
+        Append16(out, c);
+    Append16(out, 0);
     out.resize(Align4(out.size()), 0);
     out.insert(out.end(), node.value.begin(), node.value.end());
     for (const VersionNode& child : node.children) {
@@ -248,8 +231,8 @@ void SetVersionString(VersionNode& table, const std::u16string& key, const std::
     entry->valueLength = uint16_t(text.size() + 1);
     entry->value.clear();
     for (char16_t c : text)
-        Put16(entry->value, c);
-    Put16(entry->value, 0);
+        Append16(entry->value, c);
+    Append16(entry->value, 0);
 }
 
 // ---- Pictures.
@@ -491,10 +474,10 @@ bool BrandVersion(const BrandingOptions& options, std::vector<Resource>& resourc
         ParseVersion(options.version, parts);
         uint32_t high = (uint32_t(parts[0]) << 16) | parts[1];
         uint32_t low = (uint32_t(parts[2]) << 16) | parts[3];
-        Set32(root.value, 8, high);
-        Set32(root.value, 12, low);
-        Set32(root.value, 16, high);
-        Set32(root.value, 20, low);
+        Put32(root.value, 8, high);
+        Put32(root.value, 12, low);
+        Put32(root.value, 16, high);
+        Put32(root.value, 20, low);
         SetVersionString(table, u"FileVersion", Wide(options.version));
         SetVersionString(table, u"ProductVersion", Wide(options.version));
     }
@@ -531,9 +514,9 @@ bool BrandIcon(const std::string& path, std::vector<Resource>& resources, std::s
         if (r.type == ResourceId::Number(kResourceIcon) && r.name.name.empty())
             taken.insert(r.name.number);
     std::vector<uint8_t> directory;
-    Put16(directory, 0);
-    Put16(directory, 1);
-    Put16(directory, uint32_t(images.size()));
+    Append16(directory, 0);
+    Append16(directory, 1);
+    Append16(directory, uint32_t(images.size()));
     uint16_t next = 1;
     for (const IconImage& image : images) {
         while (taken.count(next))
@@ -545,7 +528,7 @@ bool BrandIcon(const std::string& path, std::vector<Resource>& resources, std::s
         icon.data = image.data;
         resources.push_back(icon);
         directory.insert(directory.end(), image.entry.begin(), image.entry.end());
-        Put16(directory, next);
+        Append16(directory, next);
         taken.insert(next);
     }
     SetResource(resources, kResourceGroupIcon, IDI_LAUNCHER, directory);

@@ -3,6 +3,7 @@
 #include "ChunkCompressor.h"
 #include "archive/EntryReader.h"
 #include "base/ByteArray.h"
+#include "base/LittleEndian.h"
 #include "skin/PackedArt.h"
 
 bool EncodePackedArt(const std::vector<PackedBitmap>& bitmaps, std::vector<uint8_t>& resource,
@@ -42,19 +43,14 @@ bool DecodePackedArt(const std::vector<uint8_t>& resource, std::vector<PackedBit
     bitmaps.clear();
     if (InflateBlock(resource.data(), resource.size(), art, kMostPackedArt) != kInflateDone)
         return false;
-    size_t at = 0;
-    while (at < art.Size()) {
-        size_t left = art.Size() - at;
-        size_t length = left > kPackedArtEntryHeader
-                            ? PackedDibLength(art.Data() + at + kPackedArtEntryHeader,
-                                              left - kPackedArtEntryHeader)
-                            : 0;
-        if (length == 0 || art[at + 2] != 0 || art[at + 3] != 0)
+    for (size_t at = 0; at < art.Size();) {
+        size_t entry = PackedEntryLength(art.Data(), art.Size(), at);
+        if (entry == 0 || art[at + 2] != 0 || art[at + 3] != 0)
             return false;
         const uint8_t* dib = art.Data() + at + kPackedArtEntryHeader;
-        bitmaps.push_back(
-            {(unsigned)(art[at] | (art[at + 1] << 8)), std::vector<uint8_t>(dib, dib + length)});
-        at += kPackedArtEntryHeader + length;
+        bitmaps.push_back({ReadLittle16(art.Data() + at),
+                           std::vector<uint8_t>(dib, dib + entry - kPackedArtEntryHeader)});
+        at += entry;
     }
     return true;
 }

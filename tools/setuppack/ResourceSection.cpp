@@ -1,5 +1,7 @@
 #include "tools/setuppack/ResourceSection.h"
 
+#include "tools/setuppack/ByteFields.h"
+
 #include <algorithm>
 #include <map>
 
@@ -16,24 +18,6 @@ const unsigned kSecurityDirectory = 4;
 const unsigned kRelocationDirectory = 5;
 const uint32_t kInitializedData = 0x00000040;
 const int kMaxDepth = 3; // type, name, language
-
-uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | (b[at + 1] << 8);
-}
-
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-    return Get16(b, at) | (Get16(b, at + 2) << 16);
-}
-
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
-}
 
 uint32_t AlignUp(uint32_t value, uint32_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
