@@ -45,6 +45,12 @@ static void FormatOwnVersion(char* text, int size) {
     text[size - 1] = 0;
 }
 
+// The light Arial of the message and the link, `height` pixels high.
+static HFONT CreateArial(int height, BYTE family) {
+    return CreateFontA(height, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, family,
+                       "Arial");
+}
+
 LauncherDialog::LauncherDialog(HWND parent, const SetupOptions& options)
     : SkinnedDialog(IDD_LAUNCHER, parent), m_hIcon(NULL), m_fontMessage(NULL), m_fontLink(NULL),
       m_options(options), m_hInstaller(NULL), m_bHandedOver(false), m_bRan(false),
@@ -97,7 +103,6 @@ BOOL LauncherDialog::OnInitDialog() {
               Application::ResourceString(IDS_PRODUCT).c_str(), version,
               Application::ResourceString(IDS_GREETING).c_str());
     greeting[sizeof greeting - 1] = 0;
-    m_link.SetText(Application::ResourceString(IDS_LINK).c_str());
     m_editMessage.SetText(greeting);
     m_editMessage.Move(22, 77, 366, 65);
 
@@ -118,11 +123,19 @@ BOOL LauncherDialog::OnInitDialog() {
         buttons[i]->Move(kButtonArt[i].left, 173, 70, 36);
     }
 
-    m_fontMessage = CreateFontA(16, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
-                                FF_MODERN, "Arial");
+    m_fontMessage = CreateArial(16, FF_MODERN);
     m_editMessage.Send(WM_SETFONT, (WPARAM)m_fontMessage, TRUE);
-    m_fontLink = CreateFontA(14, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
-                             FF_SWISS, "Arial");
+
+    // Shown as soon as its first picture is complete, not after this
+    // returns: the dialog manager gives the focus first, and the focus
+    // activates a hidden dialog unseen, which put off its showing by about
+    // 15 ms under Wine. What follows is not in that picture: the link
+    // (hidden until Windows Installer turns out missing), the icons (task
+    // bar, Alt+Tab) and the extraction folder (its field stays hidden).
+    ShowWindow(m_hWnd, SW_SHOWNORMAL);
+
+    m_link.SetText(Application::ResourceString(IDS_LINK).c_str());
+    m_fontLink = CreateArial(14, FF_SWISS);
     m_link.Send(WM_SETFONT, (WPARAM)m_fontLink, TRUE);
     m_link.Move(24, 143, 282, 15);
     m_link.SetUnderline(true);

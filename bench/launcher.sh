@@ -94,11 +94,13 @@ SETUPPACK=$BUILD_NATIVE/tools/setuppack/setuppack
 
 rm -rf "$WORK"
 mkdir -p "$WORK"
-log "building the minimal Win32 programs in $WORK"
+log "building the minimal Win32 programs and the window watcher in $WORK"
 for name in minimal_window minimal_open_package; do
     i686-w64-mingw32-gcc -Os -s -static -mwindows -Wall -Wextra -o "$WORK/$name.exe" \
         "bench/$name.c" -lshell32
 done
+WINDOW_SHOWN=$WORK/window_shown
+gcc -O2 -Wall -Wextra -o "$WINDOW_SHOWN" bench/window_shown.c -lX11
 
 # ---------------------------------------------------------------- sizes
 # The file's size less the raw size of its .rsrc section, from the PE section table.
@@ -213,16 +215,22 @@ package_closed() {
     ! package_opened
 }
 
-# shown_after TITLE: sets ELAPSED, the seconds from T_START until a mapped
-# top-level window of that exact title exists. Polled every 10 ms: `xdotool search --sync` looks
-# only every half second.
-shown_after() {
-    wait_for 30 "no window '$1' within 30 s" window_shown "$1"
-    ELAPSED=$(since "$T_START")
-}
-
-window_shown() {
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+# start_shown TITLE EXE ARGS...: starts the program as start_program does and
+# sets ELAPSED, the seconds from T_START until its top-level window of that
+# exact title is mapped. bench/window_shown.c listens for the map before the
+# start, so the time is exact and nothing polls while the program starts.
+start_shown() {
+    local title=$1 out=$WORK/shown.txt watcher
+    shift
+    "$WINDOW_SHOWN" "$title" 30 >"$out" &
+    watcher=$!
+    until [ -s "$out" ]; do
+        kill -0 "$watcher" 2>/dev/null || fail "the window watcher could not start"
+        sleep 0.01
+    done
+    start_program "$@"
+    wait "$watcher" || fail "no window '$title' within 30 s"
+    ELAPSED=$(calc "$(sed -n 2p "$out") - $T_START" 4)
 }
 
 # opened_after T0: sets ELAPSED, the seconds from T0 until Windows Installer
@@ -246,14 +254,12 @@ settle_package() {
 # Each measuring function below sets ELAPSED and fails the script on error;
 # none runs in a subshell, so that a failure stops the script.
 launcher_shown() {
-    start_program "$WORK/setup.exe"
-    shown_after "$LAUNCHER_TITLE"
+    start_shown "$LAUNCHER_TITLE" "$WORK/setup.exe"
     kill "$STARTED"
     wait_gone "$STARTED" 10 || fail "the launcher did not end when killed"
 }
 floor_shown() {
-    start_program "$WORK/minimal_window.exe"
-    shown_after "$FLOOR_TITLE"
+    start_shown "$FLOOR_TITLE" "$WORK/minimal_window.exe"
     kill "$STARTED"
     wait_gone "$STARTED" 10 || fail "the minimal window did not end when killed"
 }
@@ -276,9 +282,8 @@ cmp -s "$WORK/data.cab" "$extracted/data.cab" ||
 rm -rf "$extracted"
 
 launcher_opens() {
-    start_program "$WORK/setup.exe"
+    start_shown "$LAUNCHER_TITLE" "$WORK/setup.exe"
     local launcher=$STARTED window t0
-    shown_after "$LAUNCHER_TITLE"
     window=$(xdotool search --onlyvisible --name "^$LAUNCHER_TITLE\$" | head -n 1)
     sleep 0.5 # let the dialog finish painting and take input
     t0=$EPOCHREALTIME
