@@ -253,15 +253,23 @@ settle_package() {
 # ------------------------------------------------ start to dialog shown
 # Each measuring function below sets ELAPSED and fails the script on error;
 # none runs in a subshell, so that a failure stops the script.
+# A program is left to finish its start (painting, activation) before it is
+# killed, and Wine to clear it away before the next start, so that no run
+# shares the two cores with the tail of the one before.
+SETTLE=0.3
 launcher_shown() {
     start_shown "$LAUNCHER_TITLE" "$WORK/setup.exe"
+    sleep "$SETTLE"
     kill "$STARTED"
     wait_gone "$STARTED" 10 || fail "the launcher did not end when killed"
+    sleep "$SETTLE"
 }
 floor_shown() {
     start_shown "$FLOOR_TITLE" "$WORK/minimal_window.exe"
+    sleep "$SETTLE"
     kill "$STARTED"
     wait_gone "$STARTED" 10 || fail "the minimal window did not end when killed"
+    sleep "$SETTLE"
 }
 
 log "start to dialog shown: a warm-up, then best of $WINDOW_RUNS, interleaved"

@@ -2,8 +2,8 @@
 # Installs every Debian package the project needs: the native and the
 # MinGW-w64 toolchains, zlib and libdeflate for both, xxHash, GoogleTest,
 # clang for the fuzzer, Wine (32-bit) and the fonts it draws Arial with, Xvfb and
-# friends for the end-to-end tests, wixl for real .msi packages and pigz for
-# the benchmark.
+# friends for the end-to-end tests, wixl for real .msi packages, and pigz and
+# Xlib (the window watcher) for the benchmarks.
 # Idempotent, and silent when everything is already there.
 set -euo pipefail
 
@@ -13,7 +13,7 @@ packages=(
     clang libclang-rt-dev
     g++-mingw-w64-i686 libz-mingw-w64-dev
     wine wine32:i386 wine64
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick libx11-dev
     wixl pigz time python3 fonts-liberation
 )
 
