@@ -47,8 +47,8 @@ static void FormatOwnVersion(char* text, int size) {
 
 // The light Arial of the message and the link, `height` pixels high.
 static HFONT CreateArial(int height, BYTE family) {
-    return CreateFontA(height, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, family,
-                       "Arial");
+    return CreateFontA(height, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
+                       family, "Arial");
 }
 
 LauncherDialog::LauncherDialog(HWND parent, const SetupOptions& options)

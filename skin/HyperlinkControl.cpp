@@ -21,8 +21,8 @@ static bool IsLeadByte(unsigned char byte) {
 HyperlinkControl::HyperlinkControl()
     : m_crLink(RGB(0, 0, 238)), m_crVisited(RGB(85, 26, 139)),
       m_crHover(GetSysColor(COLOR_HIGHLIGHT)), m_bHover(false), m_bVisited(false),
-      m_bUnderline(true), m_bBusy(false), m_hLinkFont(NULL), m_hLinkCursor(NULL), m_hToolTip(NULL) {
-}
+      m_bUnderline(true), m_bBusy(false), m_bCursorTried(false), m_hLinkFont(NULL),
+      m_hLinkCursor(NULL), m_hToolTip(NULL) {}
 
 HyperlinkControl::~HyperlinkControl() {
     if (m_hToolTip && IsWindow(m_hToolTip))
@@ -41,7 +41,6 @@ void HyperlinkControl::PreSubclassWindow() {
         SetText(m_strURL.c_str());
     CreateLinkFont();
     FitToText();
-    LoadHandCursor();
 }
 
 // The control's current font with the underline flag applied.
@@ -83,8 +82,9 @@ void HyperlinkControl::CreateToolTip() {
 }
 
 void HyperlinkControl::LoadHandCursor() {
-    if (m_hLinkCursor)
+    if (m_bCursorTried)
         return;
+    m_bCursorTried = true;
     char path[MAX_PATH];
     UINT length = GetWindowsDirectoryA(path, MAX_PATH);
     if (length == 0 || length + sizeof "\\winhlp32.exe" > MAX_PATH)
@@ -281,9 +281,10 @@ void HyperlinkControl::ReportOpenError(int code) {
 }
 
 LRESULT HyperlinkControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The tip is made when the mouse first comes over the link: loading the
-    // common controls and making a tip window at start would cost every
-    // setup's start for a link that most never show.
+    // The tip and the hand cursor are made when the mouse first comes over
+    // the link: loading the common controls, making a tip window and mapping
+    // winhlp32.exe for its cursor at start would cost every setup's start
+    // for a link that most never show.
     if (!m_hToolTip && message == WM_MOUSEMOVE)
         CreateToolTip();
     if (m_hToolTip && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
@@ -299,6 +300,7 @@ LRESULT HyperlinkControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR:
         if (m_bHover)
             EndHover();
+        LoadHandCursor();
         if (!m_hLinkCursor)
             return FALSE;
         SetCursor(m_hLinkCursor);

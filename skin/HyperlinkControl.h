@@ -63,6 +63,7 @@ private:
     bool m_bVisited;
     bool m_bUnderline;
     bool m_bBusy;
+    bool m_bCursorTried; // the hand cursor is looked for once
     String m_strURL;
     HFONT m_hLinkFont;
     HCURSOR m_hLinkCursor;
