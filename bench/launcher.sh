@@ -21,8 +21,9 @@ WORK=$BUILD_NATIVE/launcher-bench # generated payload, packed setup, floor progr
 export WINEPREFIX=$ROOT/build/lbench-prefix WINEDEBUG=-all
 
 # Start times on a small machine scatter by tens of milliseconds from run to
-# run: enough runs for a median as well as a best.
-WINDOW_RUNS=15
+# run: enough runs for a median as well as a best (with 15, the median's
+# ratio moved by 0.1 between runs of this script).
+WINDOW_RUNS=25
 OPEN_RUNS=3
 PAYLOAD_MIB=64
 LAUNCHER_PAUSE=1 # seconds the launcher waits by design before opening the package
