@@ -126,13 +126,14 @@ BOOL LauncherDialog::OnInitDialog() {
     m_fontMessage = CreateArial(16, FF_MODERN);
     m_editMessage.Send(WM_SETFONT, (WPARAM)m_fontMessage, TRUE);
 
-    // Shown as soon as its first picture is complete, not after this
-    // returns: the dialog manager gives the focus first, and the focus
+    // Shown and painted as soon as its first picture is complete, not after
+    // this returns: the dialog manager gives the focus first, and the focus
     // activates a hidden dialog unseen, which put off its showing by about
     // 15 ms under Wine. What follows is not in that picture: the link
     // (hidden until Windows Installer turns out missing), the icons (task
     // bar, Alt+Tab) and the extraction folder (its field stays hidden).
     ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    UpdateWindow(m_hWnd);
 
     m_link.SetText(Application::ResourceString(IDS_LINK).c_str());
     m_fontLink = CreateArial(14, FF_SWISS);
