@@ -152,8 +152,8 @@ int PayloadArchive::ExtractEntries() {
             result = kFolderOrWrite;
             break;
         }
-        long at = ftell(m_pArchive);
-        if (m_pfnProgress && at > 0) {
+        long at;
+        if (m_pfnProgress && (at = ftell(m_pArchive)) > 0) {
             // 32-bit arithmetic: a 64-bit division would link a helper.
             unsigned long percent = (unsigned long)at / ((unsigned long)archiveSize / 100 + 1);
             m_pfnProgress(m_pProgressContext, percent > 100 ? 100 : (int)percent);

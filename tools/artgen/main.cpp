@@ -14,6 +14,7 @@
 #include "ImageFiles.h"
 #include "Palette.h"
 
+#include "app/LauncherResources.h"
 #include "skin/RegionScan.h"
 #include "tools/setuppack/PackedArtWriter.h"
 
@@ -25,10 +26,6 @@
 namespace {
 
 const unsigned long kKeyColorRef = 0x0000FF00; // RGB(0, 255, 0) as a COLORREF
-// The background's resource id: the dialog's own (IDD_LAUNCHER).
-const unsigned kBackgroundId = 102;
-// A .bmp file's header, which the packed art leaves out.
-const size_t kBmpFileHeader = 14;
 // A button's own colours need most of its palette.
 const size_t kMaxColoursUnderButton = 64;
 
@@ -178,10 +175,10 @@ int main(int argc, char** argv) {
     for (const auto& file : files) {
         unsigned id = 0;
         if (file.first == "background.bmp")
-            id = kBackgroundId;
+            id = IDD_LAUNCHER; // the dialog's background has the dialog's id
         else if (std::sscanf(file.first.c_str(), "button%u.bmp", &id) != 1)
             continue;
-        bitmaps.push_back({id, std::vector<uint8_t>(file.second.begin() + kBmpFileHeader,
+        bitmaps.push_back({id, std::vector<uint8_t>(file.second.begin() + kBmpFileHeaderSize,
                                                     file.second.end())});
     }
     std::vector<uint8_t> packed;

@@ -21,7 +21,6 @@ const uint16_t kLanguage = 0x0409;
 const uint16_t kVersionId = 1;
 const uint32_t kFixedSignature = 0xFEEF04BDu;
 const size_t kFixedSize = 52;
-const size_t kBmpFileHeader = 14;
 const size_t kBmpInfoHeader = 40;
 const unsigned long kKeyColorRef = 0x0000FF00; // RGB(0, 255, 0) as a COLORREF
 // The launcher formats the greeting into 1024 characters: name, version,
@@ -96,24 +95,6 @@ std::u16string Wide(const std::string& text) {
     std::u16string wide;
     ToUtf16(text, wide);
     return wide;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    FilePtr stream(std::fopen(path.c_str(), "rb"));
-    if (!stream) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    bytes.clear();
-    uint8_t buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    if (std::ferror(stream.get())) {
-        error = path + ": read error";
-        return false;
-    }
-    return true;
 }
 
 // ---- The string table: blocks of 16 counted UTF-16 strings.
@@ -286,10 +267,10 @@ bool ReadBitmap(const std::string& path, Bitmap& bitmap, std::string& error) {
     if (!ReadWholeFile(path, file, error))
         return false;
     error = path + ": not a .bmp file with a BITMAPINFOHEADER";
-    if (file.size() < kBmpFileHeader + kBmpInfoHeader || file[0] != 'B' || file[1] != 'M')
+    if (file.size() < kBmpFileHeaderSize + kBmpInfoHeader || file[0] != 'B' || file[1] != 'M')
         return false;
     uint32_t headerSize = Get32(file, 14);
-    if (headerSize < kBmpInfoHeader || headerSize > file.size() - kBmpFileHeader)
+    if (headerSize < kBmpInfoHeader || headerSize > file.size() - kBmpFileHeaderSize)
         return false;
     int width = int(Get32(file, 18));
     int height = int(Get32(file, 22));
@@ -314,7 +295,7 @@ bool ReadBitmap(const std::string& path, Bitmap& bitmap, std::string& error) {
         if (colours > 256)
             return false;
     }
-    size_t paletteAt = kBmpFileHeader + headerSize;
+    size_t paletteAt = kBmpFileHeaderSize + headerSize;
     size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
     size_t rows = size_t(Art::kHeight);
     size_t pixelsAt = Get32(file, 10);
@@ -346,7 +327,8 @@ bool ReadBitmap(const std::string& path, Bitmap& bitmap, std::string& error) {
             bitmap.pixels[y * width + x] = c;
         }
     }
-    bitmap.resource.assign(file.begin() + kBmpFileHeader, file.begin() + paletteAt + 4 * colours);
+    bitmap.resource.assign(file.begin() + kBmpFileHeaderSize,
+                           file.begin() + paletteAt + 4 * colours);
     bitmap.resource.insert(bitmap.resource.end(), file.begin() + pixelsAt,
                            file.begin() + pixelsAt + rowBytes * rows);
     error.clear();
@@ -404,7 +386,7 @@ Bitmap DrawTitledArt(const std::string& title) {
         for (int x = 0; x < image.width; ++x)
             bitmap.pixels.push_back(image.At(x, y));
     std::vector<uint8_t> file = EncodeBmp8(image);
-    bitmap.resource.assign(file.begin() + kBmpFileHeader, file.end());
+    bitmap.resource.assign(file.begin() + kBmpFileHeaderSize, file.end());
     return bitmap;
 }
 
@@ -494,10 +476,7 @@ bool BrandVersion(const BrandingOptions& options, std::vector<Resource>& resourc
 
 // Replaces the icon group and the icons it names; the new icons take the
 // lowest ids no other icon holds.
-bool BrandIcon(const std::string& path, std::vector<Resource>& resources, std::string& error) {
-    std::vector<IconImage> images;
-    if (!ReadIcon(path, images, error))
-        return false;
+void BrandIcon(const std::vector<IconImage>& images, std::vector<Resource>& resources) {
     Resource* group = FindResource(resources, kResourceGroupIcon, IDI_LAUNCHER);
     std::set<uint16_t> old;
     if (group)
@@ -532,22 +511,9 @@ bool BrandIcon(const std::string& path, std::vector<Resource>& resources, std::s
         taken.insert(next);
     }
     SetResource(resources, kResourceGroupIcon, IDI_LAUNCHER, directory);
-    return true;
 }
 
-bool BrandArt(const BrandingOptions& options, std::vector<Resource>& resources,
-              std::string& error) {
-    Bitmap art;
-    if (!options.art.empty()) {
-        if (!ReadBitmap(options.art, art, error) || !CheckArt(art, options.art, error))
-            return false;
-    } else if (!options.title.empty()) {
-        art = DrawTitledArt(options.title);
-        if (!CheckArt(art, "--title", error))
-            return false;
-    } else {
-        return true;
-    }
+bool BrandArt(const Bitmap& art, std::vector<Resource>& resources, std::string& error) {
     // The art goes where the launcher's own is, packed with the buttons.
     Resource* packed = FindResource(resources, kResourceRcData, IDR_PACKED_ART);
     std::vector<PackedBitmap> bitmaps;
@@ -562,6 +528,42 @@ bool BrandArt(const BrandingOptions& options, std::vector<Resource>& resources,
     else
         background->dib = art.resource;
     return EncodePackedArt(bitmaps, packed->data, error);
+}
+
+// What the options name besides texts, read and checked once: the icon's
+// images, and the art from its file or drawn with the title (empty when
+// neither is given).
+struct BrandingFiles {
+    std::vector<IconImage> icon;
+    Bitmap art;
+};
+
+bool LoadBranding(const BrandingOptions& options, BrandingFiles& files, std::string& error) {
+    if (!CheckText("--name", options.name, kMaxNameLength, error) ||
+        !CheckText("--company", options.company, kMaxCompanyLength, error) ||
+        !CheckText("--greeting", options.greeting, kMaxGreetingLength, error) ||
+        !CheckText("--title", options.title, kMaxNameLength, error))
+        return false;
+    uint16_t parts[4];
+    if (!options.version.empty() && !ParseVersion(options.version, parts)) {
+        error = "--version " + options.version +
+                ": give two to four numbers of 0 to 65535 joined by dots, as 2.3 or 2.3.1";
+        return false;
+    }
+    if (!options.icon.empty() && !ReadIcon(options.icon, files.icon, error))
+        return false;
+    if (!options.art.empty())
+        return ReadBitmap(options.art, files.art, error) && CheckArt(files.art, options.art, error);
+    if (!options.title.empty()) {
+        std::string problem = Art::TitleProblem(options.title);
+        if (!problem.empty()) {
+            error = "--title \"" + options.title + "\": " + problem;
+            return false;
+        }
+        files.art = DrawTitledArt(options.title);
+        return CheckArt(files.art, "--title", error);
+    }
+    return true;
 }
 
 } // namespace
@@ -592,41 +594,16 @@ bool ParseVersion(const std::string& text, uint16_t parts[4]) {
 }
 
 bool CheckBranding(const BrandingOptions& options, std::string& error) {
-    if (!CheckText("--name", options.name, kMaxNameLength, error) ||
-        !CheckText("--company", options.company, kMaxCompanyLength, error) ||
-        !CheckText("--greeting", options.greeting, kMaxGreetingLength, error) ||
-        !CheckText("--title", options.title, kMaxNameLength, error))
-        return false;
-    uint16_t parts[4];
-    if (!options.version.empty() && !ParseVersion(options.version, parts)) {
-        error = "--version " + options.version +
-                ": give two to four numbers of 0 to 65535 joined by dots, as 2.3 or 2.3.1";
-        return false;
-    }
-    if (!options.icon.empty()) {
-        std::vector<IconImage> images;
-        if (!ReadIcon(options.icon, images, error))
-            return false;
-    }
-    if (!options.art.empty()) {
-        Bitmap art;
-        if (!ReadBitmap(options.art, art, error) || !CheckArt(art, options.art, error))
-            return false;
-    } else if (!options.title.empty()) {
-        std::string problem = Art::TitleProblem(options.title);
-        if (!problem.empty()) {
-            error = "--title \"" + options.title + "\": " + problem;
-            return false;
-        }
-    }
-    return true;
+    BrandingFiles files;
+    return LoadBranding(options, files, error);
 }
 
 bool ApplyBranding(const BrandingOptions& options, std::vector<uint8_t>& launcher,
                    std::string& error) {
     if (!options.Any())
         return true;
-    if (!CheckBranding(options, error))
+    BrandingFiles files;
+    if (!LoadBranding(options, files, error))
         return false;
     std::vector<Resource> resources;
     std::string reason;
@@ -634,9 +611,11 @@ bool ApplyBranding(const BrandingOptions& options, std::vector<uint8_t>& launche
         error = "the launcher's resources cannot be read: " + reason;
         return false;
     }
-    if (!BrandStrings(options, resources, error) || !BrandVersion(options, resources, error) ||
-        (!options.icon.empty() && !BrandIcon(options.icon, resources, error)) ||
-        !BrandArt(options, resources, error))
+    if (!BrandStrings(options, resources, error) || !BrandVersion(options, resources, error))
+        return false;
+    if (!files.icon.empty())
+        BrandIcon(files.icon, resources);
+    if (!files.art.resource.empty() && !BrandArt(files.art, resources, error))
         return false;
     if (!WriteResources(launcher, resources, reason)) {
         error = "the launcher's resources cannot be rewritten: " + reason;

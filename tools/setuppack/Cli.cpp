@@ -160,18 +160,21 @@ std::string DefaultLauncher(std::string& none) {
 }
 
 bool TakeBrandingOption(Arguments& arguments, BrandingOptions& branding) {
-    static std::string BrandingOptions::*const kTexts[] = {
-        &BrandingOptions::name,     &BrandingOptions::version, &BrandingOptions::company,
-        &BrandingOptions::greeting, &BrandingOptions::icon,    &BrandingOptions::title,
-        &BrandingOptions::art};
-    static const char* const kNames[] = {"name", "version", "company", "greeting",
-                                         "icon", "title",   "art"};
-    for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i) {
+    static const struct {
+        const char* name;
+        std::string BrandingOptions::*field;
+    } kOptions[] = {
+        {"name", &BrandingOptions::name},       {"version", &BrandingOptions::version},
+        {"company", &BrandingOptions::company}, {"greeting", &BrandingOptions::greeting},
+        {"icon", &BrandingOptions::icon},       {"title", &BrandingOptions::title},
+        {"art", &BrandingOptions::art},
+    };
+    for (const auto& option : kOptions) {
         std::string value;
-        if (arguments.Take(nullptr, kNames[i], value)) {
+        if (arguments.Take(nullptr, option.name, value)) {
             if (value.empty())
-                throw Usage{std::string("--") + kNames[i] + " needs a value"};
-            branding.*kTexts[i] = value;
+                throw Usage{std::string("--") + option.name + " needs a value"};
+            branding.*option.field = value;
             return true;
         }
     }

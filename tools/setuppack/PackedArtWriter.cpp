@@ -1,9 +1,9 @@
 #include "PackedArtWriter.h"
 
+#include "ByteFields.h"
 #include "ChunkCompressor.h"
 #include "archive/EntryReader.h"
 #include "base/ByteArray.h"
-#include "base/LittleEndian.h"
 #include "skin/PackedArt.h"
 
 bool EncodePackedArt(const std::vector<PackedBitmap>& bitmaps, std::vector<uint8_t>& resource,
@@ -15,10 +15,8 @@ bool EncodePackedArt(const std::vector<PackedBitmap>& bitmaps, std::vector<uint8
             error = "bitmap " + std::to_string(bitmap.id) + " is not one the launcher draws";
             return false;
         }
-        art.push_back((uint8_t)bitmap.id);
-        art.push_back((uint8_t)(bitmap.id >> 8));
-        art.push_back(0);
-        art.push_back(0);
+        Append16(art, bitmap.id);
+        Append16(art, 0); // reserved
         art.insert(art.end(), bitmap.dib.begin(), bitmap.dib.end());
     }
     if (art.size() > kMostPackedArt) {

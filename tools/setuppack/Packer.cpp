@@ -12,7 +12,6 @@
 #include "tools/setuppack/Progress.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,10 +29,6 @@ static_assert(kMaxPayloadNameLength <= kMaxNameLength, "an entry must hold every
 
 // Windows Installer packages are compound documents, which open with these bytes.
 const uint8_t kCompoundDocumentMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-
-std::string SystemError() {
-    return std::strerror(errno);
-}
 
 // Data directory 4 of a PE image: where its Authenticode signature lies.
 struct PeCertificateTable {
@@ -193,20 +188,8 @@ bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string&
         error = path + ": no such launcher file";
         return false;
     }
-    FilePtr stream(std::fopen(path.c_str(), "rb"));
-    if (!stream) {
-        error = path + ": cannot be read: " + SystemError();
+    if (!ReadWholeFile(path, image, error))
         return false;
-    }
-    image.clear();
-    uint8_t buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0)
-        image.insert(image.end(), buffer, buffer + got);
-    if (std::ferror(stream.get())) {
-        error = path + ": read error: " + SystemError();
-        return false;
-    }
     if (image.size() < 2 || image[0] != 'M' || image[1] != 'Z') {
         error = path + ": not a Windows executable (no MZ header); is it the launcher?";
         return false;
