@@ -8,6 +8,7 @@
 // installer's own code (0, 3010 restart needed, 1603 failed, ...).
 const int ExitSuccess = 0;
 const int ExitAccessDenied = 5;       // no administrator rights, or they cannot be told
+const int ExitFileExists = 80;        // /extract: a file of the payload's is there already
 const int ExitInvalidParameter = 87;  // a switch the launcher does not know
 const int ExitUserCancelled = 1602;   // the user ended the dialog
 const int ExitInstallFailure = 1603;  // the package could not be started

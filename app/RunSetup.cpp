@@ -49,14 +49,31 @@ static String InExtractFolder(const char* name) {
     return pattern;
 }
 
-// The installer still uses the files when the launcher ends: they go at the
-// next restart, the folder after everything in it.
+// What this run asked of the next restart.
+static RestartRecords s_restartRecords;
+
+// The installer may still use the files when the launcher ends: they go at
+// the next restart, the folder after everything in it, unless the run
+// removes them itself first.
 static void DeleteExtractFolderAtRestart() {
     StringList paths;
     ListMatchingPaths(InExtractFolder("*.*").c_str(), paths);
     for (size_t i = 0; i < paths.GetCount(); ++i)
-        DeleteAtRestart(paths[i].c_str());
-    DeleteAtRestart(ExtractFolder.c_str());
+        s_restartRecords.Add(paths[i].c_str());
+    s_restartRecords.Add(ExtractFolder.c_str());
+    s_restartRecords.Commit();
+}
+
+// Removes the run's folder at once, all or nothing. Once it is gone, so are
+// the restart records made for it: left behind, they would name a path that
+// anyone may take in the meantime (a link put there), and the restart would
+// delete what that names. A folder still in use keeps its records.
+static bool RemoveExtractFolder() {
+    ReleaseExtractionFolder();
+    if (!RemoveFolderTree(ExtractFolder.c_str()))
+        return false;
+    s_restartRecords.Withdraw();
+    return true;
 }
 
 // Opens `path` with the default action of its type; `process` receives the
@@ -115,7 +132,7 @@ DWORD WaitForInstaller(HANDLE installer) {
     }
     // All or nothing: a file still in use keeps the folder whole, and the
     // restart records made before the installer started take it then.
-    RemoveFolderTree(ExtractFolder.c_str());
+    RemoveExtractFolder();
     return code;
 }
 
@@ -172,7 +189,7 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
     }
     if (extracted != PayloadArchive::kExtracted) {
         // The extraction took back its files; the folder is this run's too.
-        if (!RemoveFolderTree(ExtractFolder.c_str()))
+        if (!RemoveExtractFolder())
             DeleteExtractFolderAtRestart();
         if (extracted == PayloadArchive::kFolderOrWrite)
             return Fail(StatusExtractFailed, IDS_EXTRACT_FAILED, message, status);
@@ -197,9 +214,12 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
         }
     }
 
-    if (ListMatchingPaths(InExtractFolder("*.msi").c_str(), paths) == 0)
+    if (ListMatchingPaths(InExtractFolder("*.msi").c_str(), paths) == 0) {
+        RemoveExtractFolder();
         return Fail(StatusNoPackage, IDS_NO_PACKAGE, message, status);
+    }
     if (!StartInstaller(paths[0].c_str(), request)) {
+        RemoveExtractFolder();
         char text[kMessageBufferSize];
         _snprintf(text, sizeof text, Application::ResourceString(IDS_LAUNCH_FAILED).c_str(),
                   paths[0].c_str());

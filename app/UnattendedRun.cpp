@@ -17,13 +17,20 @@ int RunUnattended(const SetupOptions& options) {
 
 int ExtractOnly(const char* folder) {
     // The folder itself may be new; the folders above it must be there.
-    if (!CreateDirectoryA(folder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
+    bool made = CreateDirectoryA(folder, NULL) != FALSE;
+    if (!made && GetLastError() != ERROR_ALREADY_EXISTS)
         return ExitTempUnwritable;
     PayloadArchive archive(ProgramPath);
     archive.SetDestinationFolder(String(folder));
-    switch (archive.Extract()) {
+    int result = archive.Extract();
+    // The extraction took back its files; a folder it made goes too.
+    if (result != PayloadArchive::kExtracted && made)
+        RemoveDirectoryA(folder);
+    switch (result) {
     case PayloadArchive::kExtracted:
         return ExitSuccess;
+    case PayloadArchive::kFileExists:
+        return ExitFileExists;
     case PayloadArchive::kFolderOrWrite:
     case PayloadArchive::kPathTooLong:
         return ExitTempUnwritable;

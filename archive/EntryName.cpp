@@ -11,11 +11,17 @@ static bool IsReservedDeviceName(const char* name) {
     size_t stem = strcspn(name, ".");
     while (stem > 0 && name[stem - 1] == ' ')
         --stem;
-    char upper[5] = {0};
-    if (stem < 3 || stem > 4)
+    char upper[8] = {0};
+    if (stem < 3 || stem > 7)
         return false;
     for (size_t i = 0; i < stem; ++i)
         upper[i] = UpperAscii(name[i]);
+    // The console's own names open the console, not a file; CLOCK$ is a
+    // device on Windows 95/98/Me.
+    if (!strcmp(upper, "CONIN$") || !strcmp(upper, "CONOUT$") || !strcmp(upper, "CLOCK$"))
+        return true;
+    if (stem > 4)
+        return false;
     if (stem == 3)
         return !strcmp(upper, "CON") || !strcmp(upper, "PRN") || !strcmp(upper, "AUX") ||
                !strcmp(upper, "NUL");
@@ -36,5 +42,8 @@ bool IsSafeFileName(const char* name) {
         if (*p != '.' && *p != ' ')
             onlyDotsAndSpaces = false;
     }
-    return !onlyDotsAndSpaces && !IsReservedDeviceName(name);
+    // Windows drops a trailing dot or space as it creates the file: the file
+    // would not have the name given, and could meet another entry's.
+    char last = name[strlen(name) - 1];
+    return !onlyDotsAndSpaces && last != '.' && last != ' ' && !IsReservedDeviceName(name);
 }

@@ -8,16 +8,31 @@
 #include "base/ByteArray.h"
 #include "base/StringList.h"
 
+#include <errno.h>
+#include <fcntl.h>
+
 #ifdef _WIN32
 #include <direct.h>
+#include <io.h>
+#include <sys/stat.h>
 #define GetCurrentFolder _getcwd
 #define ChangeFolder _chdir
+#define OpenFile _open
+#define FileStream _fdopen
+#define CloseFile _close
 static const int kCurrentFolderSize = 260;
+static const int kCreateNew = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
+static const int kNewFileMode = _S_IREAD | _S_IWRITE;
 #else
 #include <unistd.h>
 #define GetCurrentFolder getcwd
 #define ChangeFolder chdir
+#define OpenFile open
+#define FileStream fdopen
+#define CloseFile close
 static const int kCurrentFolderSize = 4096;
+static const int kCreateNew = O_WRONLY | O_CREAT | O_EXCL;
+static const int kNewFileMode = 0666;
 #endif
 
 PayloadArchive::PayloadArchive(String archivePath)
@@ -81,13 +96,19 @@ static bool CloseOutput(FILE*& output) {
     return written;
 }
 
-// Whether `name` names a file that is there already: such a file is not this
-// run's to remove when the extraction fails.
-static bool FileExists(const char* name) {
-    FILE* probe = fopen(name, "rb");
-    if (probe)
-        fclose(probe);
-    return probe != 0;
+// Creates `name` as a new file and opens it for writing: one open, which
+// fails when anything of that name is there already (a file of the user's,
+// another entry's file, or the file that a short 8.3 alias names). `exists`
+// tells that failure from the others.
+static FILE* CreateNewFile(const char* name, bool& exists) {
+    int file = OpenFile(name, kCreateNew, kNewFileMode);
+    exists = file < 0 && errno == EEXIST;
+    if (file < 0)
+        return 0;
+    FILE* stream = FileStream(file, "wb");
+    if (!stream)
+        CloseFile(file);
+    return stream;
 }
 
 bool PayloadArchive::FitsPathLimit(const String& filePart) const {
@@ -106,6 +127,7 @@ int PayloadArchive::ExtractEntries() {
     FILE* output = 0;
     int result;
     long archiveSize = 0;
+    m_strExistingName.Empty();
     if (m_pfnProgress && fseek(m_pArchive, 0, SEEK_END) == 0) {
         archiveSize = ftell(m_pArchive);
         rewind(m_pArchive);
@@ -136,15 +158,17 @@ int PayloadArchive::ExtractEntries() {
                 result = kPathTooLong;
                 break;
             }
-            bool existed = FileExists(filePart.c_str());
-            output = fopen(filePart.c_str(), "wb");
-            // The name is sound, so the folder is what refuses it.
+            bool exists;
+            output = CreateNewFile(filePart.c_str(), exists);
             if (!output) {
-                result = kFolderOrWrite;
+                // The name is sound, so the folder is what refuses it, unless
+                // the name is taken: nothing is ever overwritten.
+                result = exists ? kFileExists : kFolderOrWrite;
+                if (exists)
+                    m_strExistingName = filePart;
                 break;
             }
-            if (!existed)
-                created.Add(filePart);
+            created.Add(filePart);
         }
         if (data.IsEmpty())
             break;

@@ -17,11 +17,16 @@ public:
     // archive is missing or does not match. kFolderOrWrite: the destination
     // cannot be entered, a file cannot be created in it, or a write fell
     // short. kPathTooLong: a file's path would be longer than the limit set.
-    // After any failure the files this extraction created are removed again.
+    // kFileExists: something of a file's name is in the folder already
+    // (ExistingName names it); every file is created new, never overwritten,
+    // so in a fresh folder this means two entries meet in one file.
+    // After any failure the files this extraction created are removed again,
+    // and nothing that was there before is touched.
     static constexpr int kExtracted = 0;
     static constexpr int kUnreadable = -1;
     static constexpr int kFolderOrWrite = -2;
     static constexpr int kPathTooLong = -3;
+    static constexpr int kFileExists = -4;
 
     // Results of OpenArchive.
     static constexpr int kOpened = 0;
@@ -45,6 +50,8 @@ public:
     // have; 0 (the default) sets none. Checked as each file is begun.
     void SetPathLimit(size_t length) { m_nPathLimit = length; }
     int Extract();
+    // After kFileExists: the file name that was taken.
+    const String& ExistingName() const { return m_strExistingName; }
     int OpenArchive(const char* mode);
     int ExtractEntries();
 
@@ -59,6 +66,7 @@ private:
 
     String m_strArchivePath;
     String m_strDestinationFolder;
+    String m_strExistingName;
     size_t m_nPathLimit;
     ProgressFunction m_pfnProgress;
     void* m_pProgressContext;

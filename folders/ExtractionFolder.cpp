@@ -1,6 +1,7 @@
 #include "folders/ExtractionFolder.h"
 
 #include "folders/AnsiPath.h"
+#include "folders/DeferredDeletion.h"
 #include "folders/FolderRemoval.h"
 #include "folders/PathExists.h"
 
@@ -9,6 +10,10 @@
 String TempDirectory;
 String ExtractLocation;
 String ExtractFolder;
+
+// The run's hold on its extraction folder (NT family), INVALID_HANDLE_VALUE
+// when it holds none.
+static HANDLE s_hHeldFolder = INVALID_HANDLE_VALUE;
 
 const char ExtractFolderName[] = "VlnSetupLauncherTemporaryPath";
 
@@ -41,6 +46,29 @@ static bool FailCreation(int code, const char* text, String& message, int& statu
     return false;
 }
 
+// Opens the new folder without delete sharing, so that no other process, in
+// any session, can rename or remove it until the run lets go: another run
+// takes it for a leftover in use and passes on to the next name. Windows
+// 95/98/Me cannot open folders; there the single-instance guard is all.
+static bool HoldExtractionFolder() {
+    if (GetVersion() & 0x80000000)
+        return true;
+    HANDLE folder =
+        CreateFileA(ExtractFolder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (folder == INVALID_HANDLE_VALUE)
+        return false;
+    ReleaseExtractionFolder();
+    s_hHeldFolder = folder;
+    return true;
+}
+
+void ReleaseExtractionFolder() {
+    if (s_hHeldFolder != INVALID_HANDLE_VALUE)
+        CloseHandle(s_hHeldFolder);
+    s_hHeldFolder = INVALID_HANDLE_VALUE;
+}
+
 bool CreateExtractionFolder(String& message, int& status) {
     status = ExtractionFolderCreated;
     if (ExtractLocation.IsEmpty())
@@ -54,9 +82,17 @@ bool CreateExtractionFolder(String& message, int& status) {
     if (ExtractFolder.GetLength() > MaxExtractFolderLength)
         return FailCreation(ExtractionStatusCannotCreate, CannotCreateFolderMessage, message,
                             status);
+    // A folder still held, this run's own from an earlier call included, is
+    // passed over like a leftover in use.
     while (PathExists(ExtractFolder.c_str())) {
-        if (RemoveFolderTree(ExtractFolder.c_str()))
+        // The records an earlier run left for its folder go with the folder.
+        String recorded;
+        bool known = RecordedFormOf(ExtractFolder.c_str(), recorded);
+        if (RemoveFolderTree(ExtractFolder.c_str())) {
+            if (known)
+                ForgetDeletionsBelow(recorded);
             continue;
+        }
         if (ExtractFolder.GetLength() + 1 > MaxExtractFolderLength)
             return FailCreation(ExtractionStatusCannotCreate, CannotCreateFolderMessage, message,
                                 status);
@@ -65,5 +101,10 @@ bool CreateExtractionFolder(String& message, int& status) {
     if (!CreateDirectoryA(ExtractFolder.c_str(), NULL))
         return FailCreation(ExtractionStatusCannotCreate, CannotCreateFolderMessage, message,
                             status);
+    if (!HoldExtractionFolder()) {
+        RemoveDirectoryA(ExtractFolder.c_str());
+        return FailCreation(ExtractionStatusCannotCreate, CannotCreateFolderMessage, message,
+                            status);
+    }
     return true;
 }

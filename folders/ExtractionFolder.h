@@ -40,6 +40,15 @@ const size_t MaxExtractFolderLength = 248;
 // On success returns true with `status` 0 and `message` untouched; on failure
 // returns false with `status` 5 or 8 and `message` replaced by the text to
 // show. A folder name longer than MaxExtractFolderLength fails with 8.
+// On the NT family the new folder is held open without delete sharing until
+// ReleaseExtractionFolder (or until the next call has made its folder): no
+// other run, in any session, can take it for a leftover, rename or remove it
+// meanwhile; files inside are created, read and deleted as usual. A folder
+// held is passed over like a leftover in use.
 bool CreateExtractionFolder(String& message, int& status);
+
+// Lets go of the folder that CreateExtractionFolder holds, so that the run
+// itself can remove it; nothing when it holds none.
+void ReleaseExtractionFolder();
 
 #endif

@@ -70,8 +70,21 @@ if [ ! -f "$installed" ]; then
     exit 1
 fi
 echo "installed by Windows Installer: ${installed#"$WINEPREFIX"/}"
-echo "recorded for deletion at the next restart:"
-wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
-    /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' |
-    sed -n 's/.*REG_MULTI_SZ *//p' | tr '\0' '\n' | sed 's/\\0/\n/g' | grep -v '^$' | sed 's/^/    /'
+# The launcher waited for the installer, then removed its folder at once and
+# took back the deletions it had recorded for the next restart; a folder
+# still in use (the splash screen may still show) stays whole with them.
+folder='C:\users\'"$(id -un)"'\Temp\VlnSetupLauncherTemporaryPath'
+records=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_MULTI_SZ *//p' |
+    sed 's/\\0/\n/g' | grep -F VlnSetupLauncherTemporaryPath || true)
+if [ ! -e "$(winepath -u "$folder")" ] && [ -z "$records" ]; then
+    echo "the extraction folder is gone, and so are its records for the next restart"
+elif [ -e "$(winepath -u "$folder")" ] && [ -n "$records" ]; then
+    echo "the extraction folder is still in use; recorded for deletion at the next restart:"
+    sed 's/^/    /' <<<"$records"
+else
+    echo "the extraction folder and its restart records disagree: folder $folder," \
+        "records: ${records:-none}" >&2
+    exit 1
+fi
 echo "done: $demo/setup.exe ($(stat -c %s "$demo/setup.exe") bytes)"

@@ -4,6 +4,7 @@
  *   pending-operations list          each string of the list on a line of its own
  *   pending-operations save FILE     the value as it stands (or its absence)
  *   pending-operations restore FILE  the value as saved
+ *   pending-operations delete PATH   records PATH's deletion, as any program would
  * Exit code 0 on success. */
 #include <fcntl.h>
 #include <io.h>
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
         return Save(argv[2]);
     if (argc == 3 && strcmp(argv[1], "restore") == 0)
         return Restore(argv[2]);
-    fprintf(stderr, "usage: pending-operations list | save FILE | restore FILE\n");
+    if (argc == 3 && strcmp(argv[1], "delete") == 0)
+        return MoveFileExA(argv[2], NULL, MOVEFILE_DELAY_UNTIL_REBOOT) ? 0 : 1;
+    fprintf(stderr, "usage: pending-operations list | save FILE | restore FILE | delete PATH\n");
     return 2;
 }

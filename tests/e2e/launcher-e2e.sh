@@ -10,7 +10,8 @@
 #                missing-then-damaged | damaged-downloads | win98 |
 #                cyrillic-launcher-folder | cyrillic-temp | unusable-temp |
 #                keyboard-after-failure | quiet-install | quiet-failure |
-#                passive | extract | quiet-checks | dialog-exit-codes | responsive |
+#                passive | extract | restart-records | quiet-checks |
+#                dialog-exit-codes | responsive |
 #                branded | same-pixels
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
@@ -275,6 +276,26 @@ new_pending_operations() {
     tail -n +$(($(wc -l <"$work/pending.before") + 1)) "$work/pending.after"
 }
 
+# The launcher takes its restart operations back once it has removed its
+# folder: a watcher keeps the last non-empty new ones it saw while the run
+# went on, in $work/pending.seen, until stop_watching_pending_operations.
+pending_watcher=
+watch_pending_operations() {
+    : >"$work/pending.seen"
+    (
+        while :; do
+            seen=$(new_pending_operations)
+            [ -z "$seen" ] || echo "$seen" >"$work/pending.seen"
+            sleep 0.05
+        done
+    ) &
+    pending_watcher=$!
+}
+stop_watching_pending_operations() {
+    kill "$pending_watcher"
+    wait "$pending_watcher" 2>/dev/null || true
+}
+
 wait_for_no_installer() {
     local tries=300
     while prefix_processes | grep -qi 'msiexec'; do
@@ -334,18 +355,42 @@ scenario_continue_installs() {
         sleep 0.1
     done
     wait_for_no_installer
-    local folder
-    folder="\\??\\C:\\users\\$(id -un)\\Temp\\VlnSetupLauncherTemporaryPath"
-    # Each extracted file, in any order, then the folder; each deletion
-    # carries an empty new name.
-    local expected actual
-    expected=$(printf '%s\n\n' "$folder\\e2e-product.msi" "$folder\\readme.txt" | sort)
-    actual=$(new_pending_operations && echo '(end)')
-    expect_eq "restart deletions of the files" "$(head -n 4 <<<"$actual" | sort)" "$expected"
-    expect_eq "restart deletion of the folder, last" "$(tail -n +5 <<<"$actual")" \
-        "$folder"$'\n\n(end)'
-    # The launcher waited for the installer and then deleted the folder.
+    # The launcher waited for the installer and then deleted the folder, and
+    # with it took back what it had recorded for the restart.
     [ ! -e "$extract_folder" ] || fail "the extraction folder is still there: $extract_folder"
+    expect_eq "restart operations after the folder went" "$(new_pending_operations)" ""
+}
+
+# The attack on restart records that outlive their folder: a folder link put
+# where the extraction folder was, then a restart. The target keeps its
+# files; another program's record made before the run is kept and carried
+# out.
+scenario_restart_records() {
+    local foreign=$work/foreign.tmp victim=$work/victim
+    echo "another program's leftover" >"$foreign"
+    wine "$fixtures/pending-operations.exe" delete "$(winepath -w "$foreign")" ||
+        fail "could not record another program's deletion"
+    expect_silent_code "quiet install" 0 "$(setup_path setup.exe)" /quiet
+    [ -f "$product_file" ] || fail "the product was not installed"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the install"
+    local foreign_record
+    foreign_record=$(new_pending_operations | head -n 1)
+    expect_eq "restart operations after the run: another program's alone" \
+        "$(new_pending_operations | tr '\n' '|')" "$foreign_record||"
+    mkdir -p "$victim"
+    echo "the user's package" >"$victim/e2e-product.msi"
+    echo "the user's notes" >"$victim/readme.txt"
+    ln -s "$victim" "$extract_folder"
+    remove_at_end+=("$extract_folder")
+    # A new session carries out the restart records, as a restart does.
+    wineserver -k
+    wineserver -w
+    wineserver -p
+    wine cmd /c exit >/dev/null 2>&1
+    expect_eq "the link's target after the restart" "$(ls "$victim" | tr '\n' ' ')" \
+        "e2e-product.msi readme.txt "
+    expect_eq "the user's package" "$(cat "$victim/e2e-product.msi")" "the user's package"
+    [ ! -e "$foreign" ] || fail "another program's record was not carried out"
 }
 
 scenario_second_instance() {
@@ -569,11 +614,15 @@ scenario_cyrillic_temp() {
     rm -rf "$folder"
     mkdir -p "$folder"
     start_launcher_with_temp 'C:\Временная' setup.exe
+    watch_pending_operations
     click $continue_at
     expect_installed_from "$folder/VlnSetupLauncherTemporaryPath"
-    # The folder, recorded last for deletion, goes by its short name.
+    stop_watching_pending_operations
+    expect_eq "restart operations once the folder is gone" "$(new_pending_operations)" ""
+    # The folder, recorded last for deletion while the run went on, goes by
+    # its short name.
     local recorded
-    recorded=$(new_pending_operations | grep -v '^$' | tail -n 1)
+    recorded=$(grep -v '^$' "$work/pending.seen" | tail -n 1)
     [[ $recorded =~ ^[\ -~]+$ ]] || fail "folder recorded for deletion not in ASCII: $recorded"
     expect_eq "folder recorded for deletion" \
         "$(realpath -m "$(winepath -u "${recorded#'\??\'}" 2>/dev/null)")" \
@@ -817,7 +866,16 @@ scenario_extract() {
         /extract "$(winepath -w "$work/no/such/folder")"
     expect_silent_code "extract of a damaged setup" 1620 "$(setup_path setup-flipped-stored.exe)" \
         /extract "$(winepath -w "$work/damaged")"
-    [ -z "$(ls -A "$work/damaged" 2>/dev/null)" ] || fail "a damaged extraction left files"
+    [ ! -e "$work/damaged" ] || fail "a damaged extraction left its folder or files"
+    # What is there already is never overwritten: the run stops (80,
+    # ERROR_FILE_EXISTS) and takes back what it made.
+    local busy=$work/busy
+    mkdir -p "$busy"
+    echo "the user's own" >"$busy/readme.txt"
+    expect_silent_code "extract over a file" 80 "$(setup_path setup.exe)" \
+        /extract "$(winepath -w "$busy")"
+    expect_eq "extract over a file: the folder" "$(ls -A "$busy")" "readme.txt"
+    expect_eq "extract over a file: the user's file" "$(cat "$busy/readme.txt")" "the user's own"
 }
 
 # Each check that stops a quiet run gives its documented code, with no window.
@@ -953,9 +1011,10 @@ scenario_win98() {
     put_back_msiexec
 
     # (b) Deletion at restart goes through wininit.ini: each request is a NUL
-    # line of its own in [rename], the extracted files first, then the folder.
-    # The run starts without the file, so what [rename] holds afterwards is
-    # the launcher's alone.
+    # line of its own in [rename], the extracted files first, then the folder,
+    # all in place while the installer runs; once the launcher has removed
+    # the folder, its lines are gone again. The run starts without the file,
+    # so what [rename] holds is the launcher's alone.
     wininit_saved=$work/wininit.saved
     rm -f "$wininit_saved"
     [ -f "$wininit" ] && cp -p "$wininit" "$wininit_saved"
@@ -970,18 +1029,31 @@ scenario_win98() {
     if [ -z "$short" ] || [ "${short^^}" == "${long^^}" ]; then
         fail "no short form of $long from Wine: '$short'"
     fi
+    # What [rename] holds while the run goes on, last seen.
+    (
+        while :; do
+            entries=$(ini_values "$wininit" rename NUL 2>/dev/null || true)
+            [ -z "$entries" ] || echo "$entries" >"$work/rename.seen"
+            sleep 0.05
+        done
+    ) &
+    local watcher=$!
     start_launcher setup.exe
     click $continue_at
     expect_ends "after the package was opened"
+    kill "$watcher"
+    wait "$watcher" 2>/dev/null || true
     [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the install"
     local entries
-    entries=$(ini_values "$wininit" rename NUL | tr '[:lower:]' '[:upper:]')
+    entries=$(tr '[:lower:]' '[:upper:]' <"$work/rename.seen" 2>/dev/null || true)
     expect_eq "[rename] NUL entries in wininit.ini, the folder last" \
         "$(printf '%s\n' "$entries" | tail -n 1)" "${short^^}"
     expect_eq "[rename] NUL entries in wininit.ini, the files inside it first" \
         "$(printf '%s\n' "$entries" | head -n -1 | grep -vcF "${short^^}\\" || true)" "0"
     expect_eq "[rename] NUL entries for the package's two files" \
         "$(printf '%s\n' "$entries" | head -n -1 | wc -l)" "2"
+    expect_eq "[rename] NUL entries in wininit.ini once the folder is gone" \
+        "$(ini_values "$wininit" rename NUL)" ""
     expect_eq "restart operations of the NT family" "$(new_pending_operations)" ""
     wait_for_no_installer
 }
@@ -1008,6 +1080,7 @@ quiet-install) scenario_quiet_install ;;
 quiet-failure) scenario_quiet_failure ;;
 passive) scenario_passive ;;
 extract) scenario_extract ;;
+restart-records) scenario_restart_records ;;
 quiet-checks) scenario_quiet_checks ;;
 dialog-exit-codes) scenario_dialog_exit_codes ;;
 responsive) scenario_responsive ;;

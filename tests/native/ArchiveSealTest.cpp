@@ -272,7 +272,10 @@ TEST(UnsealedArchive, FromAnotherWriterStillExtracts) {
     // shorter, as it always has.
     setup.resize(setup.size() - PlainEntry(0, 0, "notes.txt", ToBytes("notes")).size());
     WriteFile(temp / "setup.exe", setup);
+    fs::remove_all(temp / "out");
+    fs::create_directories(temp / "out");
     EXPECT_EQ(reader.Extract(), PayloadArchive::kExtracted);
+    EXPECT_FALSE(fs::exists(temp / "out/notes.txt"));
 }
 
 } // namespace

@@ -132,6 +132,19 @@ TEST_F(CliTest, ExtractUsesTheLauncherReader) {
     EXPECT_NE(m_err.find("no archive found"), std::string::npos) << m_err;
 }
 
+// A file that is there already is never overwritten: the extraction stops,
+// names it, and takes back what it made.
+TEST_F(CliTest, ExtractNeverOverwrites) {
+    fs::create_directories(m_temp / "busy");
+    WriteFile(m_temp / "busy/noise.bin", ToBytes("the user's own"));
+    EXPECT_EQ(Run({"extract", m_temp / "setup.exe", "-C", m_temp / "busy"}), kExitFailed);
+    EXPECT_NE(m_err.find("busy/noise.bin: already exists; nothing was overwritten"),
+              std::string::npos)
+        << m_err;
+    EXPECT_EQ(ListFolder(m_temp / "busy"), std::vector<std::string>{"noise.bin"});
+    EXPECT_EQ(ReadFile(m_temp / "busy/noise.bin"), ToBytes("the user's own"));
+}
+
 TEST_F(CliTest, UsageErrorsHelpAndVersion) {
     const std::vector<std::string> wrong[] = {
         {},

@@ -12,7 +12,9 @@ TEST(EntryName, RefusesNamesThatAddressAnythingButAFileInTheFolder) {
         "out>",     "\"quoted\"",  "CON",          "con",
         "NUL.txt",  "Aux.tar.gz",  "PRN ",         "COM1",
         "com9.log", "LPT1",        "lpt9.msi",     "CON .txt",
-        "COM0",     "lpt\xb9.txt",
+        "COM0",     "lpt\xb9.txt", "aaa.msi.",     "setup.msi ",
+        "readme.",  "CONIN$",      "conout$",      "CONOUT$.txt",
+        "Clock$",
     };
     for (const char* name : refused)
         EXPECT_FALSE(IsSafeFileName(name)) << '"' << name << '"';
@@ -29,6 +31,9 @@ TEST(EntryName, RefusesNamesThatAddressAnythingButAFileInTheFolder) {
         "Caf\xe9.txt",
         "name with spaces.msi",
         "x",
+        "CONIN",
+        "CONOUT$X",
+        "name. with.dots and spaces.txt",
     };
     for (const char* name : accepted)
         EXPECT_TRUE(IsSafeFileName(name)) << '"' << name << '"';

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -54,11 +56,25 @@ TEST_F(PayloadArchiveTest, NoArchiveAndEndEntries) {
     EXPECT_EQ(ListFolder(Out()), std::vector<std::string>{"a.msi"});
 }
 
-TEST_F(PayloadArchiveTest, SecondEntryOfTheSameNameRewritesTheFile) {
-    EXPECT_EQ(ExtractArchive(Concat({StoredEntry(0, "a.msi", ToBytes("first version")),
-                                     StoredEntry(0, "dir\\a.msi", ToBytes("second"))})),
-              PayloadArchive::kExtracted);
-    EXPECT_EQ(ReadFile(Out() + "/a.msi"), ToBytes("second"));
+// Every file is created new: a second entry that lands on a file of the
+// first (the same name in another folder or case) is refused, and the first
+// file is taken back.
+TEST_F(PayloadArchiveTest, EntriesThatMeetInOneFileAreRefused) {
+    for (const char* second : {"dir\\a.msi", "A.MSI"}) {
+        fs::remove_all(Out());
+        WriteFile(m_temp / "setup.exe",
+                  Concat({kStub, StoredEntry(0, "a.msi", ToBytes("first version")),
+                          StoredEntry(0, second, ToBytes("second"))}));
+        fs::create_directories(Out());
+        PayloadArchive reader(String((m_temp / "setup.exe").c_str()));
+        reader.SetDestinationFolder(String(Out().c_str()));
+        int result = reader.Extract();
+        if (std::string(second) == "A.MSI" && result == PayloadArchive::kExtracted)
+            continue; // a file system that tells case apart has room for both
+        EXPECT_EQ(result, PayloadArchive::kFileExists) << second;
+        EXPECT_STREQ(reader.ExistingName().c_str(), PayloadArchive::SplitPath(second).c_str());
+        EXPECT_TRUE(ListFolder(Out()).empty()) << second;
+    }
 }
 
 // A failed extraction takes back the files it created: nothing half-written
@@ -90,25 +106,39 @@ TEST_F(PayloadArchiveTest, EntriesThatCannotBecomeFilesFailAndLeaveNothing) {
     }
 }
 
-// Files that were there before are not this extraction's to take back.
-TEST_F(PayloadArchiveTest, FailureKeepsFilesThatWereThereBefore) {
+// Files that were there before are never overwritten, and not this
+// extraction's to take back: the first one met stops it, named.
+TEST_F(PayloadArchiveTest, FilesThatWereThereBeforeStopItUntouched) {
     fs::create_directories(Out());
     WriteFile(Out() + "/mine.txt", ToBytes("mine"));
-    EXPECT_EQ(ExtractArchive(Concat({StoredEntry(0, "new.msi", ToBytes("n")),
-                                     StoredEntry(0, "mine.txt", ToBytes("theirs")),
-                                     StoredEntry(2, "", ToBytes("x"))})),
-              PayloadArchive::kUnreadable);
+    WriteFile(m_temp / "setup.exe", Concat({kStub, StoredEntry(0, "new.msi", ToBytes("n")),
+                                            StoredEntry(0, "mine.txt", ToBytes("theirs")),
+                                            StoredEntry(0, "later.txt", ToBytes("l"))}));
+    PayloadArchive reader(String((m_temp / "setup.exe").c_str()));
+    reader.SetDestinationFolder(String(Out().c_str()));
+    EXPECT_EQ(reader.Extract(), PayloadArchive::kFileExists);
+    EXPECT_STREQ(reader.ExistingName().c_str(), "mine.txt");
     EXPECT_EQ(ListFolder(Out()), std::vector<std::string>{"mine.txt"});
+    EXPECT_EQ(ReadFile(Out() + "/mine.txt"), ToBytes("mine"));
+
+    // A later failure of another kind takes back only what it made.
+    fs::remove(Out() + "/mine.txt");
+    WriteFile(Out() + "/keep.txt", ToBytes("keep"));
+    EXPECT_EQ(ExtractArchive(Concat(
+                  {StoredEntry(0, "new.msi", ToBytes("n")), StoredEntry(2, "", ToBytes("x"))})),
+              PayloadArchive::kUnreadable);
+    EXPECT_EQ(ListFolder(Out()), std::vector<std::string>{"keep.txt"});
 }
 
 // A file that cannot be created is the folder's fault, which another folder
 // may cure; what was written before it is taken back.
 TEST_F(PayloadArchiveTest, FileThatCannotBeCreatedIsAFolderFailure) {
-    fs::create_directories(Out() + "/b.txt");
-    EXPECT_EQ(ExtractArchive(Concat(
-                  {StoredEntry(0, "a.msi", ToBytes("a")), StoredEntry(0, "b.txt", ToBytes("b"))})),
+    // Longer than any one name the file system takes (255 bytes).
+    std::string tooLong(kMaxNameLength, 'b');
+    EXPECT_EQ(ExtractArchive(Concat({StoredEntry(0, "a.msi", ToBytes("a")),
+                                     StoredEntry(0, tooLong.c_str(), ToBytes("b"))})),
               PayloadArchive::kFolderOrWrite);
-    EXPECT_EQ(ListFolder(Out()), std::vector<std::string>{"b.txt"});
+    EXPECT_TRUE(ListFolder(Out()).empty());
 }
 
 TEST_F(PayloadArchiveTest, PathLimitRefusesBeforeTheFileIsCreated) {
@@ -133,8 +163,9 @@ TEST_F(PayloadArchiveTest, PathLimitRefusesBeforeTheFileIsCreated) {
 // Names that could reach outside the destination are refused before any open.
 TEST_F(PayloadArchiveTest, UnsafeNamesAreRefusedBeforeAnythingIsOpened) {
     fs::create_directories(m_temp / "out/inner");
-    const char* names[] = {"..",  "inner\\..", ".",        "C:evil.txt", "a.msi:stream",
-                           "CON", "nul.txt",   "LPT1.msi", "bad\x01name"};
+    const char* names[] = {"..",     "inner\\..", ".",        "C:evil.txt",  "a.msi:stream",
+                           "CON",    "nul.txt",   "LPT1.msi", "bad\x01name", "aaa.msi.",
+                           "a.msi ", "CONIN$",    "CONOUT$"};
     for (const char* name : names) {
         fs::remove_all(Out());
         EXPECT_EQ(ExtractArchive(StoredEntry(0, name, ToBytes("x"))), PayloadArchive::kUnreadable)
@@ -158,6 +189,7 @@ TEST_F(PayloadArchiveTest, DestinationFolders) {
     fs::current_path(m_temp / "here");
     PayloadArchive here(String((m_temp / "setup.exe").c_str()));
     EXPECT_EQ(here.Extract(), PayloadArchive::kExtracted);
+    fs::remove(m_temp / "here/a.msi");
     EXPECT_EQ(here.Extract(), PayloadArchive::kExtracted); // each call reads from the start
     EXPECT_EQ(fs::current_path(), fs::path(m_temp / "here"));
     fs::current_path(before);
@@ -179,19 +211,30 @@ TEST_F(PayloadArchiveTest, OpenArchiveResults) {
               PayloadArchive::kOpenFailed);
 }
 
+// Extracts `setup` into `out` with files limited to two bytes, as a full disk
+// would leave them; the process ends with 0 when that is a write failure and
+// nothing stays behind.
+[[noreturn]] void ExtractWithFullDisk(const std::string& setup, const std::string& out) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {2, 2};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    PayloadArchive reader(String(setup.c_str()));
+    reader.SetDestinationFolder(String(out.c_str()));
+    bool sound = reader.Extract() == PayloadArchive::kFolderOrWrite && ListFolder(out).empty();
+    _exit(sound ? 0 : 1);
+}
+
 // A write that fails only when the last buffered bytes are flushed (a full
 // disk) is a failed extraction, not a short file reported as success.
 TEST_F(PayloadArchiveTest, FailedFinalFlushIsAWriteFailure) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    fs::create_directories(Out());
-    fs::create_symlink("/dev/full", Out() + "/a.msi");
-    EXPECT_EQ(ExtractArchive(StoredEntry(0, "a.msi", ToBytes("small"))),
-              PayloadArchive::kFolderOrWrite);
-    fs::remove(Out() + "/a.msi");
-    fs::create_symlink("/dev/full", Out() + "/a.msi");
-    EXPECT_EQ(ExtractArchive(StoredEntry(0, "a.msi", RandomBytes(kChunkSize, 4))),
-              PayloadArchive::kFolderOrWrite);
+    for (const Bytes& data : {ToBytes("small"), RandomBytes(kChunkSize, 4)}) {
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        WriteFile(m_temp / "setup.exe", Concat({kStub, StoredEntry(0, "a.msi", data)}));
+        EXPECT_EXIT(ExtractWithFullDisk(m_temp / "setup.exe", Out()), testing::ExitedWithCode(0),
+                    "")
+            << data.size();
+    }
 }
 
 // Progress is told after every entry, as the share of the file read.

@@ -1,6 +1,7 @@
 // Deletion at the next restart, read back where each Windows family keeps it.
 #include "FolderTestSupport.h"
 #include "folders/DeferredDeletion.h"
+#include "folders/ExtractionFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +229,121 @@ TEST(DeleteAtRestart, RefusesMissingPathOn9x) {
 
     EXPECT_FALSE(DeleteAtRestart((scratch / "missing.msi").c_str()));
     EXPECT_EQ(RenameSection(), before);
+}
+
+// A run's records go in one update and come back out exactly: another
+// program's records, made before and after, stay as they were and in order,
+// and so does another program's deletion of one of the run's own files.
+TEST(RestartRecords, WithdrawTakesBackExactlyTheRunsRecordsOnNt) {
+    if (IsWin9x())
+        GTEST_SKIP() << "NT family only";
+    ScratchFolder scratch;
+    std::string folder = scratch / "run";
+    MakeFolder(folder);
+    std::vector<std::string> ours = {folder + "\\product.msi", folder + "\\readme.txt", folder};
+    MakeFile(ours[0]);
+    MakeFile(ours[1]);
+    MakeFile(scratch / "foreign.tmp");
+    MakeFile(scratch / "renamed.old");
+    PendingOperationsGuard guard;
+    ASSERT_TRUE(MoveFileExA((scratch / "foreign.tmp").c_str(), NULL, MOVEFILE_DELAY_UNTIL_REBOOT));
+    std::vector<std::string> beforeRun = SplitMultiString(ReadPendingOperations().bytes);
+
+    RestartRecords records;
+    for (const std::string& path : ours)
+        EXPECT_TRUE(records.Add(path.c_str())) << path;
+    EXPECT_EQ(SplitMultiString(ReadPendingOperations().bytes), beforeRun) << "before the commit";
+    EXPECT_TRUE(records.Commit());
+    std::vector<std::string> expected = beforeRun;
+    for (const std::string& path : ours) {
+        expected.push_back("\\??\\" + path);
+        expected.push_back("");
+    }
+    EXPECT_EQ(SplitMultiString(ReadPendingOperations().bytes), expected);
+
+    ASSERT_TRUE(MoveFileExA((scratch / "renamed.old").c_str(), (scratch / "renamed.new").c_str(),
+                            MOVEFILE_DELAY_UNTIL_REBOOT));
+    ASSERT_TRUE(MoveFileExA(ours[0].c_str(), NULL, MOVEFILE_DELAY_UNTIL_REBOOT));
+    std::vector<std::string> withOthers = SplitMultiString(ReadPendingOperations().bytes);
+    ASSERT_EQ(withOthers.size(), expected.size() + 4);
+
+    EXPECT_TRUE(records.Withdraw());
+    expected = beforeRun;
+    expected.insert(expected.end(), withOthers.end() - 4, withOthers.end());
+    EXPECT_EQ(SplitMultiString(ReadPendingOperations().bytes), expected);
+    EXPECT_TRUE(records.Withdraw());
+    EXPECT_EQ(SplitMultiString(ReadPendingOperations().bytes), expected);
+}
+
+// The same on Windows 95/98/Me, line by line: every byte but the run's own
+// lines stays, a line naming one of the run's files in another section too.
+TEST(RestartRecords, WithdrawTakesBackExactlyTheRunsLinesOn9x) {
+    if (!IsWin9x())
+        GTEST_SKIP() << "Windows 95/98/Me only";
+    ScratchFolder scratch;
+    std::string folder = scratch / "run folder with a long name";
+    MakeFolder(folder);
+    std::vector<std::string> paths = {folder + "\\product with a long name.msi", folder};
+    MakeFile(paths[0]);
+    WininitGuard guard;
+    WritePrivateProfileStringA(NULL, NULL, NULL, WininitPath().c_str());
+    DeleteFileA(WininitPath().c_str());
+    const std::string head = "[boot]\r\nx=1\r\n [Rename]\r\nNUL=C:\\OLDAPP\\LOCKED.DLL\r\n";
+    const std::string tail = "\r\n[other]\r\ny=2\r\n";
+    MakeFile(WininitPath(), head + tail);
+
+    RestartRecords records;
+    for (const std::string& path : paths)
+        EXPECT_TRUE(records.Add(path.c_str())) << path;
+    EXPECT_TRUE(records.Commit());
+    std::string ours;
+    for (const std::string& path : paths)
+        ours += "NUL=" + ShortPath(path) + "\r\n";
+    EXPECT_EQ(ReadWholeFile(WininitPath()), head + ours + tail);
+
+    const std::string others = "NUL=C:\\OTHER\\X.DLL\r\nNUL=" + ShortPath(paths[0]) + "\r\n";
+    const std::string elsewhere = "NUL=" + ShortPath(paths[1]) + "\r\n";
+    DeleteFileA(WininitPath().c_str());
+    MakeFile(WininitPath(), head + ours + others + tail + elsewhere);
+    EXPECT_TRUE(records.Withdraw());
+    EXPECT_EQ(ReadWholeFile(WininitPath()), head + others + tail + elsewhere);
+    EXPECT_FALSE(Exists(WininitPath() + ".new"));
+}
+
+// A leftover that an earlier run could not remove keeps the records that run
+// made. The run that removes the leftover takes those back with it, on both
+// families: they would name a free path. Records of a folder whose name
+// merely begins the same, and another program's, stay.
+TEST(RestartRecords, ALeftoverGoesWithItsRecords) {
+    ScratchFolder scratch;
+    std::string location = scratch / "loc";
+    MakeFolder(location);
+    std::string leftover = location + "\\" + ExtractFolderName;
+    std::string sibling = leftover + "X";
+    MakeFolder(leftover);
+    MakeFolder(sibling);
+    MakeFile(leftover + "\\product.msi");
+    MakeFile(sibling + "\\keep.txt");
+    MakeFile(scratch / "foreign.tmp");
+    WininitGuard wininit;
+    PendingOperationsGuard pending;
+    ASSERT_TRUE(DeleteAtRestart((scratch / "foreign.tmp").c_str()));
+    ASSERT_TRUE(DeleteAtRestart((sibling + "\\keep.txt").c_str()));
+    std::vector<std::string> kept = RenameSection();
+    std::vector<std::string> keptPending = SplitMultiString(ReadPendingOperations().bytes);
+    ASSERT_TRUE(DeleteAtRestart((leftover + "\\product.msi").c_str()));
+    ASSERT_TRUE(DeleteAtRestart(leftover.c_str()));
+    ASSERT_NE(SplitMultiString(ReadPendingOperations().bytes).size() + RenameSection().size(),
+              keptPending.size() + kept.size());
+
+    ExtractLocation = location.c_str();
+    String message;
+    int status = -1;
+    ASSERT_TRUE(CreateExtractionFolder(message, status));
+    ReleaseExtractionFolder();
+    EXPECT_STREQ(ExtractFolder.c_str(), leftover.c_str());
+    EXPECT_TRUE(NamesIn(leftover).empty());
+    EXPECT_EQ(RenameSection(), kept);
+    EXPECT_EQ(SplitMultiString(ReadPendingOperations().bytes), keptPending);
+    EXPECT_TRUE(Exists(sibling + "\\keep.txt"));
 }

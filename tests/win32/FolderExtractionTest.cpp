@@ -26,6 +26,8 @@ Outcome Create(const std::string& location) {
     String message("previous message");
     int status = -1;
     bool created = CreateExtractionFolder(message, status);
+    // The scratch folders go with their test.
+    ReleaseExtractionFolder();
     return {created, status, message.c_str()};
 }
 
@@ -77,6 +79,36 @@ TEST(CreateExtractionFolder, ClearsARemovableLeftoverAndReusesItsName) {
 
 // Leftovers whose files are held open are passed over, one more "A" each;
 // once the files are closed, a later attempt clears the plain name again.
+// A folder that a run holds is nobody's leftover: another run (here a second
+// call, which sharing treats as any other opener) takes the next name and
+// leaves the first run's folder and files as they are; until the holder lets
+// go, no one can rename or remove it.
+TEST(CreateExtractionFolder, AHeldFolderIsNeverTakenForALeftover) {
+    if (IsWin9x())
+        GTEST_SKIP() << "the NT family only";
+    ScratchFolder scratch;
+    std::string location = scratch / "loc";
+    MakeFolder(location);
+    std::string first = location + "\\" + Name;
+    ExtractLocation = location.c_str();
+    String message;
+    int status = -1;
+    ASSERT_TRUE(CreateExtractionFolder(message, status));
+    ASSERT_STREQ(ExtractFolder.c_str(), first.c_str());
+    EXPECT_FALSE(RemoveDirectoryA(first.c_str())) << "an empty folder held";
+    MakeFile(first + "\\product.msi", "the first run's package");
+    EXPECT_FALSE(MoveFileA(first.c_str(), (location + "\\moved").c_str()));
+
+    ASSERT_TRUE(CreateExtractionFolder(message, status));
+    EXPECT_STREQ(ExtractFolder.c_str(), (first + "A").c_str());
+    EXPECT_EQ(ReadWholeFile(first + "\\product.msi"), "the first run's package");
+    // The second folder is held now, the first no longer.
+    EXPECT_TRUE(MoveFileA(first.c_str(), (location + "\\moved").c_str()));
+    EXPECT_FALSE(RemoveDirectoryA((first + "A").c_str()));
+    ReleaseExtractionFolder();
+    EXPECT_TRUE(RemoveDirectoryA((first + "A").c_str()));
+}
+
 TEST(CreateExtractionFolder, AppendsAnAForEachLeftoverThatCannotBeRemoved) {
     ScratchFolder scratch;
     std::string plain = scratch / Name;

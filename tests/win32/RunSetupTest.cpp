@@ -29,6 +29,7 @@ const char InstalledFileName[] = "installed.txt";
 const char PackageName[] = "runsetup-product.msi";
 const char SplashName[] = "splashscreen.exe";
 const char SplashMarkerVariable[] = "RUNSETUP_SPLASH_MARKER";
+const char SplashLingerVariable[] = "RUNSETUP_SPLASH_LINGER";
 
 const char NoPackageMessage[] = "No MSI script installer file found. Please check that you have "
                                 "downloaded the correct package.";
@@ -176,6 +177,8 @@ protected:
         EXPECT_EQ(now.present, m_saved.present);
         EXPECT_EQ(now.bytes, m_saved.bytes);
         SetEnvironmentVariableA(SplashMarkerVariable, NULL);
+        SetEnvironmentVariableA(SplashLingerVariable, NULL);
+        ReleaseExtractionFolder();
         ExtractLocation.Empty();
         ExtractFolder.Empty();
         ProgramPath.Empty();
@@ -274,10 +277,21 @@ TEST_F(RunSetupTest, ExtractsStartsTheSplashScreenAndInstallsThePackage) {
         << "the package was opened before the pause";
 
     EXPECT_EQ(AddedDeletions(), DeletionsOfExtractFolder());
+
+    // When the installer has ended, the folder goes at once, and with it
+    // exactly the records made for it.
+    ASSERT_TRUE(WaitForProgramsToEnd(SplashName, GenerousWait));
+    EXPECT_EQ(WaitForInstaller(NULL), 0u);
+    EXPECT_FALSE(Exists(ExpectedExtractFolder()));
+    EXPECT_TRUE(AddedDeletions().empty());
 }
 
+// A run that fails after it recorded its deletions removes its folder, all
+// or nothing: a splash screen still running keeps its file in use, so the
+// folder stays whole, and so do its records.
 TEST_F(RunSetupTest, PayloadWithoutPackageIsExtractedAndScheduledThenReported) {
     UseSetup("setup-without-package.exe");
+    ASSERT_TRUE(SetEnvironmentVariableA(SplashLingerVariable, "4000"));
 
     uint64_t before = Now();
     int result = RunSetup(m_message, m_status);
@@ -468,7 +482,12 @@ TEST_F(RunSetupTest, PackageWithoutDefaultActionIsReportedWithItsPath) {
     std::string package = ExpectedExtractFolder() + "\\" + PackageName;
     EXPECT_EQ(std::string(m_message.c_str()),
               "Could not launch MSI script installer file : " + package);
-    EXPECT_EQ(AddedDeletions(), DeletionsOfExtractFolder());
+    // All or nothing: gone without records, or (the splash screen still
+    // running from it) whole with them.
+    if (Exists(ExpectedExtractFolder()))
+        EXPECT_EQ(AddedDeletions(), DeletionsOfExtractFolder());
+    else
+        EXPECT_TRUE(AddedDeletions().empty());
     SplashRecord splash;
     EXPECT_TRUE(SplashRan(splash)) << "the splash screen did not run";
     EXPECT_TRUE(WaitForProgramsToEnd("msiexec.exe", GenerousWait));

@@ -296,12 +296,22 @@ int Extract(Arguments& arguments, std::ostream& out, std::ostream& err) {
         return kExitFailed;
     }
 
+    // Files are only ever created, never overwritten; on any failure the
+    // files made so far go again.
+    std::string where = folder.empty() ? std::string(".") : folder;
     PayloadArchive archive(String(path.c_str()));
     if (!folder.empty())
         archive.SetDestinationFolder(String(folder.c_str()));
     int result = archive.Extract();
+    if (result == PayloadArchive::kFileExists) {
+        err << "setuppack: error: "
+            << (std::filesystem::path(where) / archive.ExistingName().c_str()).string()
+            << ": already exists; nothing was overwritten and nothing extracted (extract into a "
+               "new or empty folder)\n";
+        return kExitFailed;
+    }
     if (result == PayloadArchive::kFolderOrWrite) {
-        err << "setuppack: error: " << (folder.empty() ? std::string(".") : folder)
+        err << "setuppack: error: " << where
             << ": cannot enter the folder, or a file in it could not be written whole\n";
         return kExitFailed;
     }
@@ -314,7 +324,7 @@ int Extract(Arguments& arguments, std::ostream& out, std::ostream& err) {
             << (sound ? "the launcher cannot extract this archive" : fault) << "\n";
         return kExitFailed;
     }
-    out << "extracted into " << (folder.empty() ? std::string(".") : folder) << "\n";
+    out << "extracted into " << where << "\n";
     return kExitOk;
 }
 

@@ -124,8 +124,9 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
             return false;
         }
         if (!IsSafeFileName(file.name.c_str())) {
-            error = path + ": the launcher refuses this file name (a reserved device name, "
-                           "only dots, or a character Windows does not allow in names)";
+            error = path + ": the launcher refuses this file name (a reserved device or "
+                           "console name, only dots, a dot or space at the end, which Windows "
+                           "drops, or a character Windows does not allow in names)";
             return false;
         }
         std::string folded = LowerAscii(file.name);
