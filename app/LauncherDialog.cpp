@@ -120,6 +120,8 @@ BOOL LauncherDialog::OnInitDialog() {
     for (int i = 0; i < 3; ++i) {
         buttons[i]->SetBitmaps(kButtonArt[i].normal, kButtonArt[i].pressed, kButtonArt[i].disabled,
                                kButtonArt[i].focus, kButtonArt[i].focus);
+        // The art carries the labels; the names are for screen readers.
+        buttons[i]->SetTextDrawn(false);
         buttons[i]->Move(kButtonArt[i].left, 173, 70, 36);
     }
 

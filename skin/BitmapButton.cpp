@@ -5,7 +5,8 @@
 #include "win/SystemLibrary.h"
 
 BitmapButton::BitmapButton()
-    : m_bHover(false), m_bMouseDown(false), m_crText(GetSysColor(COLOR_BTNTEXT)) {
+    : m_bHover(false), m_bMouseDown(false), m_bTextDrawn(true),
+      m_crText(GetSysColor(COLOR_BTNTEXT)) {
     for (int i = 0; i < kStateCount; ++i)
         m_hBitmaps[i] = NULL;
 }
@@ -75,6 +76,8 @@ bool BitmapButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     }
 
     const UINT format = DT_VCENTER | DT_SINGLELINE;
+    if (!m_bTextDrawn)
+        return true;
     if (item.itemState & ODS_DISABLED) {
         // Engraved: a highlight, then grey text one pixel up and left.
         SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));

@@ -17,6 +17,10 @@ public:
     // Loads the five skin bitmaps (LoadSkinBitmap) by id (0: none). A disabled id of 0
     // shows the normal bitmap when disabled.
     void SetBitmaps(UINT normal, UINT pressed, UINT disabled, UINT focus, UINT hover);
+    // Whether the window text is drawn over the picture (it is by default).
+    // Pictures that carry their own label keep the text for screen readers
+    // alone.
+    void SetTextDrawn(bool drawn) { m_bTextDrawn = drawn; }
 
     // The picture for a draw request's item state, or NULL for a plain face.
     HBITMAP ChooseBitmap(UINT itemState) const;
@@ -35,6 +39,7 @@ private:
 
     bool m_bHover;
     bool m_bMouseDown;
+    bool m_bTextDrawn;
     COLORREF m_crText;
     HBITMAP m_hBitmaps[kStateCount];
 };

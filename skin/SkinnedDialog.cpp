@@ -3,6 +3,7 @@
 #include "skin/RegionFromBitmap.h"
 #include "skin/SkinBitmap.h"
 #include "win/ScopedGdi.h"
+#include "win/WorkArea.h"
 
 SkinnedDialog::SkinnedDialog(UINT templateId, HWND parent)
     : Dialog(templateId, parent), m_bDragByBody(false), m_bSizeToBitmap(false), m_hBackground(NULL),
@@ -32,12 +33,14 @@ BOOL SkinnedDialog::OnInitDialog() {
         SetWindowRgn(m_hWnd, m_hRegion, TRUE);
         m_hRegion = NULL; // the window's now
     }
-    if (m_hBackground && m_bSizeToBitmap) {
-        RECT window;
-        BITMAP size;
-        GetWindowRect(m_hWnd, &window);
-        if (GetObjectA(m_hBackground, sizeof size, &size))
-            MoveWindow(m_hWnd, window.left, window.top, size.bmWidth, size.bmHeight, TRUE);
+    BITMAP size;
+    if (m_hBackground && m_bSizeToBitmap && GetObjectA(m_hBackground, sizeof size, &size)) {
+        // Centred on the work area of the monitor it opens on, as users
+        // expect a setup's window.
+        RECT area = WorkAreaOf(m_hWnd);
+        MoveWindow(m_hWnd, area.left + (area.right - area.left - size.bmWidth) / 2,
+                   area.top + (area.bottom - area.top - size.bmHeight) / 2, size.bmWidth,
+                   size.bmHeight, TRUE);
     }
     return TRUE;
 }

@@ -6,7 +6,8 @@
 // A frameless dialog whose shape and face come from a bitmap with the same
 // resource id as its template: the pixels outside the key colour form the
 // window region, the bitmap is painted as the background, and the window can
-// be dragged by its body.
+// be dragged by its body. Sized to its bitmap, it opens centred on the work
+// area of its monitor.
 class SkinnedDialog : public Dialog {
 public:
     SkinnedDialog(UINT templateId, HWND parent);

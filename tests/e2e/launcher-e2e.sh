@@ -44,7 +44,7 @@ readonly nt_download=http://download.microsoft.com/download/WindowsInstaller/Ins
 readonly w9x_download=http://download.microsoft.com/download/WindowsInstaller/Install/2.0/W9XMe/EN-US/InstMsiA.exe
 readonly unusable_folder="The temporary folder's name holds characters that this system cannot use. Please select another folder by clicking on the button below."
 
-# Client pixels; the window sits at the screen's origin (no window manager).
+# Client pixels (the shots are cut to the window).
 readonly continue_at='290 190' cancel_at='366 190' browse_at='45 190'
 readonly free_at='150 190' # between the buttons: background only
 readonly link_at='60 150'
@@ -222,8 +222,16 @@ wait_for_message() { # TEXT SECONDS
     done
 }
 
+# The dialog as the screen shows it, its cut corners included: it opens
+# centred on the work area, so every point of a shot is a client point.
+window_shot() { # NAME
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/$1.png"
+}
+
 shot() { # NAME
-    import -window root "$work/$1.png"
+    window_shot "$1"
     echo "$work/$1.png"
 }
 
@@ -310,9 +318,18 @@ scenario_start() {
     start_launcher setup.exe
     local geometry
     geometry=$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
-    expect_eq "window geometry" "$geometry" "X=0 Y=0 WIDTH=410 HEIGHT=216 "
+    # Centred on the 1024x768 screen, which is all work area here.
+    expect_eq "window geometry" "$geometry" "X=307 Y=276 WIDTH=410 HEIGHT=216 "
+    # Screen readers announce the buttons by their window text.
+    expect_eq "Continue's name" "$(window_text 1003)" "Continue"
+    expect_eq "Cancel's name" "$(window_text 1002)" "Cancel"
+    expect_eq "Browse's name" "$(window_text 1001)" "Browse..."
     local s
     s=$(shot start)
+    # Pixel for pixel the dialog of earlier launchers: the buttons' names
+    # are for screen readers, the pictures carry the labels.
+    expect_eq "pixels that differ from the dialog as it always looked" \
+        "$(compare -metric AE "$s" "$(dirname "$0")/dialog-start.png" null: 2>&1 || true)" 0
     # The corners outside the rounded outline are cut away: the root shows.
     local corner
     for corner in "0 0" "409 0" "0 215" "409 215"; do
@@ -712,11 +729,6 @@ scenario_branded() {
 
 # ---- the packed art ----------------------------------------------------------
 
-# The window as the screen shows it, its cut corners included.
-window_shot() { # NAME
-    import -window root -crop 410x216+0+0 +repage "$work/$1.png"
-}
-
 # The dialog looks the same, pixel for pixel and in every button state, with
 # its art packed as with the same art as ordinary bitmaps.
 scenario_same_pixels() {
@@ -742,7 +754,9 @@ scenario_same_pixels() {
         # second; the button row is compared (the text shows the progress).
         click $continue_at
         sleep 0.5
-        import -window root -crop 410x40+0+172 +repage "$work/$kind-disabled.png"
+        window_shot $kind-disabled-window
+        convert "$work/$kind-disabled-window.png" -crop 410x40+0+172 +repage \
+            "$work/$kind-disabled.png"
         wait_gone "$launcher_pid" 30 || fail "$kind: the setup did not end"
         wait_for_no_installer
         wine msiexec /x "$product_code" /qn

@@ -34,6 +34,11 @@ TEST(SkinnedDialog, TakesTheSizeAndFaceOfItsBitmap) {
     GetWindowRect(dialog.GetSafeHwnd(), &rect);
     EXPECT_EQ(rect.right - rect.left, 120);
     EXPECT_EQ(rect.bottom - rect.top, 80);
+    // Centred on the work area (one monitor here).
+    RECT area;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+    EXPECT_EQ(rect.left, area.left + (area.right - area.left - 120) / 2);
+    EXPECT_EQ(rect.top, area.top + (area.bottom - area.top - 80) / 2);
     RedrawWindow(dialog.GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     HDC dc = GetDC(dialog.GetSafeHwnd());
     EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0xCC, 0xCC, 0xCC));
