@@ -20,41 +20,18 @@ static const char* TakeProgram(const char* p, String& program) {
     return p;
 }
 
-// One argument from `p` on, by the run-time library's rules; returns where
-// it ended.
+// One argument from `p` on, as msiexec reads its own: a backslash is a plain
+// character, so a path ending in one keeps it before its closing quote;
+// returns where it ended.
 static const char* TakeArgument(const char* p, String& argument) {
     bool quoted = false;
-    while (*p && (quoted || !IsBlank(*p))) {
-        if (*p == '\\') {
-            size_t backslashes = 0;
-            while (*p == '\\') {
-                ++backslashes;
-                ++p;
-            }
-            if (*p != '"') {
-                for (; backslashes > 0; --backslashes)
-                    argument += '\\';
-                continue;
-            }
-            for (size_t i = 0; i < backslashes / 2; ++i)
-                argument += '\\';
-            if (backslashes % 2) {
-                argument += '"';
-                ++p;
-                continue;
-            }
-        }
-        if (*p == '"') {
-            if (quoted && p[1] == '"') {
-                argument += '"';
-                p += 2;
-                continue;
-            }
+    for (; *p && (quoted || !IsBlank(*p)); ++p) {
+        if (*p != '"')
+            argument += *p;
+        else if (quoted && p[1] == '"')
+            argument += *++p;
+        else
             quoted = !quoted;
-            ++p;
-            continue;
-        }
-        argument += *p++;
     }
     return p;
 }
@@ -106,22 +83,25 @@ static const struct {
 };
 static const size_t kSwitchCount = sizeof kSwitches / sizeof kSwitches[0];
 
+static bool IsSwitch(const char* text) {
+    return *text == '/' || *text == '-';
+}
+
 bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
     options = SetupOptions();
+    bool understoodAll = true;
     size_t count = arguments.GetCount();
+    // Every argument is read, also after one that is not understood: a
+    // switch for a silent run anywhere must keep every window away.
     for (size_t i = 1; i < count; ++i) {
         const char* text = arguments[i].c_str();
-        if (*text == '/' || *text == '-') {
+        bool understood = true;
+        if (IsSwitch(text)) {
             String name(text + 1);
             size_t k = 0;
             while (k < kSwitchCount && !name.EqualsNoCase(kSwitches[k].name))
                 ++k;
             SwitchAction action = k < kSwitchCount ? kSwitches[k].action : SwitchAction(-1);
-            bool takesValue = action == TakeLog || action == TakeExtract;
-            if (takesValue && i + 1 < count && !arguments[i + 1].IsEmpty()) {
-                (action == TakeLog ? options.logFile : options.extractTo) = arguments[++i];
-                continue;
-            }
             if (action == SetQuiet)
                 options.ui = InterfaceQuiet;
             else if (action == SetPassive)
@@ -130,20 +110,47 @@ bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
                 options.noRestart = true;
             else if (action == SetHelp)
                 options.help = true;
-            else {
-                options.unknown = text; // unknown, or /log and /extract without a value
-                return false;
-            }
-            continue;
+            else if (action == TakeLog || action == TakeExtract) {
+                if (action == TakeExtract)
+                    options.extract = true;
+                // A missing value is never taken from the next switch: /log
+                // /quiet would name the log "/quiet" and lose the switch.
+                understood = i + 1 < count && !arguments[i + 1].IsEmpty() &&
+                             !IsSwitch(arguments[i + 1].c_str());
+                if (understood)
+                    (action == TakeLog ? options.logFile : options.extractTo) = arguments[++i];
+            } else
+                understood = false;
+        } else {
+            const char* equals = strchr(text, '=');
+            understood = equals && IsPropertyName(text, (size_t)(equals - text));
+            if (understood)
+                options.properties.Add(arguments[i]);
         }
-        const char* equals = strchr(text, '=');
-        if (!equals || !IsPropertyName(text, (size_t)(equals - text))) {
+        if (!understood && understoodAll) {
+            understoodAll = false;
             options.unknown = text;
-            return false;
         }
-        options.properties.Add(arguments[i]);
     }
-    return true;
+    return understoodAll;
+}
+
+LaunchPlan PlanLaunch(bool understood, const SetupOptions& options, bool desktopVisible) {
+    LaunchPlan plan;
+    // The help box was asked for by name; every other window stays away
+    // from a silent run, and all of them from a desktop nobody sees.
+    plan.showMessages = desktopVisible && (!options.Silent() || (understood && options.help));
+    if (!understood)
+        plan.action = LaunchRejectArguments;
+    else if (options.help)
+        plan.action = LaunchShowHelp;
+    else if (options.extract)
+        plan.action = LaunchExtract;
+    else if (options.Unattended())
+        plan.action = LaunchUnattended;
+    else
+        plan.action = desktopVisible ? LaunchDialog : LaunchNeedsDesktop;
+    return plan;
 }
 
 // `text` in double quotes, each quote inside it doubled.

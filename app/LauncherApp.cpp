@@ -8,6 +8,7 @@
 #include "app/RunSetup.h"
 #include "app/UnattendedRun.h"
 #include "folders/AnsiPath.h"
+#include "win/WindowStation.h"
 
 static const char kInstanceEventName[] = "VelnaraSetupLauncherExistsEvent";
 static const COLORREF kDialogBackground = RGB(204, 204, 204);
@@ -45,13 +46,15 @@ static int RunLauncher() {
     SplitCommandLine(GetCommandLineA(), arguments);
     SetupOptions options;
     bool understood = ParseSetupOptions(arguments, options);
-    // Unattended runs and /extract show no window; a tool reads their code.
-    bool silent = options.Unattended() || !options.extractTo.IsEmpty();
-    if (!understood || options.help) {
-        if (!silent || options.help)
+    LaunchPlan plan = PlanLaunch(understood, options, WindowStationIsVisible());
+    bool silent = !plan.showMessages;
+    if (plan.action == LaunchRejectArguments || plan.action == LaunchShowHelp) {
+        if (!silent)
             ShowResourceMessage(IDS_HELP, understood ? MB_ICONINFORMATION : MB_ICONHAND);
         return understood ? ExitSuccess : ExitInvalidParameter;
     }
+    if (plan.action == LaunchNeedsDesktop)
+        return ExitNeedsInteractiveStation;
 
     // The event lives as long as this process: its handle is never closed.
     HANDLE marker = CreateEventA(NULL, TRUE, FALSE, kInstanceEventName);
@@ -60,9 +63,9 @@ static int RunLauncher() {
     if (!FindProgramPath())
         return Stop(IDS_UNUSABLE_PROGRAM_PATH, ExitPackageInvalid, silent);
 
-    if (!options.extractTo.IsEmpty())
+    if (plan.action == LaunchExtract)
         return ExtractOnly(options.extractTo.c_str());
-    if (options.Unattended())
+    if (plan.action == LaunchUnattended)
         return RunUnattended(options);
 
     Application::Get()->SetDialogColors(kDialogBackground, kDialogText);

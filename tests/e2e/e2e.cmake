@@ -10,7 +10,8 @@ foreach(scenario start continue-installs cancel-button cancel-escape second-inst
                  no-package missing-location installer-missing installer-too-old
                  missing-then-damaged damaged-downloads win98
                  cyrillic-launcher-folder cyrillic-temp unusable-temp keyboard-after-failure
-                 quiet-install quiet-failure passive extract restart-records quiet-checks dialog-exit-codes
+                 quiet-install quiet-failure passive extract restart-records quiet-checks
+                 quiet-command-line hidden-station dialog-exit-codes
                  responsive branded same-pixels)
     add_test(NAME e2e.${scenario}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/launcher-e2e.sh ${E2E_FIXTURES} ${scenario})

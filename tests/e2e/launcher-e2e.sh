@@ -11,8 +11,8 @@
 #                cyrillic-launcher-folder | cyrillic-temp | unusable-temp |
 #                keyboard-after-failure | quiet-install | quiet-failure |
 #                passive | extract | restart-records | quiet-checks |
-#                dialog-exit-codes | responsive |
-#                branded | same-pixels
+#                quiet-command-line | hidden-station | dialog-exit-codes |
+#                responsive | branded | same-pixels
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -791,17 +791,27 @@ visible_windows() {
     done | sort
 }
 
-# Runs COMMAND... (Windows command line words for exit-code.exe) and prints
-# its full exit code; the names of the windows that became visible while it
-# ran go to $work/windows.seen.
+# Runs COMMAND... (Windows command line words for exit-code.exe, or
+# @FILE with the command line in FILE) and prints its full exit code; the
+# names of the windows that became visible while it ran go to
+# $work/windows.seen. $code_runner, when set, names another runner of the
+# fixtures that works alike (hidden-station.exe).
 run_for_code() { # COMMAND...
     local output=$work/code.out before
     before=$(visible_windows)
     : >"$work/windows.seen"
-    wine "$fixtures/exit-code.exe" "$@" >"$output" 2>"$work/code.err" &
-    local pid=$!
+    wine "$fixtures/${code_runner:-exit-code.exe}" "$@" >"$output" 2>"$work/code.err" &
+    local pid=$! deadline=$((SECONDS + 60))
     while kill -0 "$pid" 2>/dev/null; do
         comm -13 <(echo "$before") <(visible_windows) >>"$work/windows.seen"
+        # A run that waits for a click nobody gives: the session's end
+        # takes what is left of it.
+        if ((SECONDS > deadline)); then
+            kill "$pid"
+            wait "$pid" 2>/dev/null || true
+            echo "still running after 60 s"
+            return
+        fi
         sleep 0.1
     done
     wait "$pid" || true
@@ -895,6 +905,13 @@ scenario_extract() {
 # Each check that stops a quiet run gives its documented code, with no window.
 scenario_quiet_checks() {
     expect_silent_code "unknown switch" 87 "$(setup_path setup.exe)" /quiet /frobnicate
+    # Every argument is read first: a silent switch after the unknown one
+    # keeps the help box away, and a switch is never taken as a value.
+    expect_silent_code "unknown switch before /quiet" 87 "$(setup_path setup.exe)" \
+        /norestartt /quiet
+    expect_silent_code "/log without its file" 87 "$(setup_path setup.exe)" /log /quiet
+    expect_silent_code "/extract without its folder" 87 "$(setup_path setup.exe)" /extract /quiet
+    [ ! -e "$drive_c/quiet" ] && [ ! -e /quiet ] || fail "/extract /quiet made a folder 'quiet'"
     expect_silent_code "no package" 1620 "$(setup_path setup-no-package.exe)" /quiet
     expect_silent_code "damaged setup" 1620 "$(setup_path setup-flipped-signature.exe)" /quiet
     expect_silent_code "cut-off setup" 1620 "$(setup_path setup-cut-at-border.exe)" /s
@@ -923,10 +940,72 @@ scenario_quiet_checks() {
     [ ! -e "$extract_folder" ] || fail "a stopped run left $extract_folder"
 }
 
-# The dialog run ends with the installer's code after the installer ended;
+# A property written as msiexec users write it, a path in quotes ending in a
+# backslash, reaches the installer as written, and the switch after it too.
+scenario_quiet_command_line() {
+    local line=$work/command-line.txt
+    printf '%s /quiet E2EVALUE="C:\\Program Files\\Q\\" /norestart\n' \
+        "$(setup_path setup.exe)" >"$line"
+    expect_silent_code "quiet install, trailing backslash" 0 "@$(winepath -w "$line")"
+    [ -f "$product_file" ] || fail "the product was not installed"
+    expect_eq "property in the registry" "$(registry_value)" 'C:\Program Files\Q\'
+    wait_for_no_installer
+
+    # What msiexec.exe itself is handed, word for word.
+    save_msiexec
+    cp "$fixtures/recording-msiexec.exe" "$system_msiexec"
+    local record=$work/msiexec-command-line.txt
+    E2E_MSIEXEC_RECORD=$(winepath -w "$record") WINEDLLOVERRIDES=msiexec.exe=n \
+        expect_silent_code "quiet run, recorded by a stand-in msiexec" 0 "@$(winepath -w "$line")"
+    put_back_msiexec
+    local received
+    received=$(cat "$record" 2>/dev/null) || fail "the stand-in msiexec was not started"
+    expect_eq "the installer's switches after the package" "${received#*.msi\" }" \
+        '/qn E2EVALUE="C:\Program Files\Q\" /norestart'
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there"
+}
+
+# Where no one can see a window (a window station without a visible desktop,
+# as a service's), the dialog run ends at once with 1459 and no window waits
+# for a click; the codes of the other runs stay as they are.
+scenario_hidden_station() {
+    local flags=0
+    wine "$fixtures/hidden-station.exe" --flags >/dev/null 2>&1 || flags=$?
+    expect_eq "window station flags of a usual run (WSF_VISIBLE)" "$flags" 1
+    expect_eq "window station flags where the launcher is started" \
+        "$(code_runner=hidden-station.exe run_for_code "$(setup_path hidden-station.exe)" --flags)" 0
+
+    code_runner=hidden-station.exe expect_silent_code "dialog run" 1459 "$(setup_path setup.exe)"
+    code_runner=hidden-station.exe expect_silent_code "dialog run with a property" 1459 \
+        "$(setup_path setup.exe)" E2EVALUE=x
+    code_runner=hidden-station.exe expect_silent_code "unknown switch" 87 \
+        "$(setup_path setup.exe)" /frobnicate
+    code_runner=hidden-station.exe expect_silent_code "help" 0 "$(setup_path setup.exe)" /?
+    [ ! -e "$extract_folder" ] || fail "a run that stopped extracted: $extract_folder exists"
+    expect_eq "restart operations of the runs that stopped" "$(new_pending_operations)" ""
+
+    code_runner=hidden-station.exe expect_silent_code "quiet install" 0 \
+        "$(setup_path setup.exe)" /quiet E2EVALUE=hidden
+    [ -f "$product_file" ] || fail "the product was not installed"
+    expect_eq "property in the registry" "$(registry_value)" "hidden"
+}
+
+# The dialog run ends with 87 after the help box for an unknown switch, and
+# with the installer's code after the installer ended;
 # Cancel gives 1602.
 scenario_dialog_exit_codes() {
     local code=$work/dialog.code
+    # An argument not understood: the help box, then 87.
+    wine "$fixtures/exit-code.exe" "$(setup_path setup.exe)" /norestartt >"$code" 2>&1 &
+    launcher_pid=$!
+    find_window
+    local help
+    help=$(window_text $message_box_text_id)
+    [[ "$help" == "setup.exe [/quiet | /passive]"* ]] || fail "no help box: '$help'"
+    xdotool key Return
+    wait_gone "$launcher_pid" 10 || fail "the launcher still runs after the help box"
+    expect_eq "exit code after the help box" "$(tr -d '\r\n' <"$code")" 87
+
     wine "$fixtures/exit-code.exe" "$(setup_path setup.exe)" >"$code" 2>&1 &
     launcher_pid=$!
     find_window
@@ -1096,6 +1175,8 @@ passive) scenario_passive ;;
 extract) scenario_extract ;;
 restart-records) scenario_restart_records ;;
 quiet-checks) scenario_quiet_checks ;;
+quiet-command-line) scenario_quiet_command_line ;;
+hidden-station) scenario_hidden_station ;;
 dialog-exit-codes) scenario_dialog_exit_codes ;;
 responsive) scenario_responsive ;;
 branded) scenario_branded ;;

@@ -11,6 +11,9 @@
 #   setup-flipped-stored.exe     the same, one bit flipped in a stored chunk
 #   setup-cut-at-border.exe the same, cut exactly where its seal begins
 #   old-msiexec.exe         a program whose product version is 1.10.1028
+#   recording-msiexec.exe   a stand-in msiexec (version 4.5.6001.22308) that
+#                           writes the command line it received to a file
+#   hidden-station.exe      runs a program on a window station nobody sees
 #   window-text.exe         reads a control's text from a window on the screen
 #   pending-operations.exe  reads, saves and restores the restart operations
 #   short-path.exe          prints the short (8.3) form of a path
@@ -33,9 +36,16 @@ mkdir -p "$out/payload"
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/short-path.exe" "$here/ShortPath.c"
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/exit-code.exe" "$here/ExitCode.c"
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/responsiveness-probe.exe" "$here/ResponsivenessProbe.c"
+"$cc" -Os -s -Wall -Wextra -Werror -o "$out/hidden-station.exe" "$here/HiddenStation.c"
 # One version below the oldest Windows Installer the launcher accepts.
-i686-w64-mingw32-windres -DFIXTURE_VERSION=1,10,1028,0 "$here/OldVersion.rc" "$out/old-version.o"
+i686-w64-mingw32-windres -DFIXTURE_VERSION=1,10,1028,0 "$here/InstallerVersion.rc" \
+    "$out/old-version.o"
 "$cc" -Os -s -mwindows -o "$out/old-msiexec.exe" "$here/OldMsiexec.c" "$out/old-version.o"
+# The version of Wine's own msiexec.exe.
+i686-w64-mingw32-windres -DFIXTURE_VERSION=4,5,6001,22308 "$here/InstallerVersion.rc" \
+    "$out/recording-version.o"
+"$cc" -Os -s -Wall -Wextra -Werror -mwindows -o "$out/recording-msiexec.exe" \
+    "$here/RecordingMsiexec.c" "$out/recording-version.o"
 
 printf 'Installed by the end-to-end tests.\n' >"$out/payload/installed.txt"
 (cd "$out/payload" && wixl -o e2e-product.msi "$here/e2e-product.wxs")

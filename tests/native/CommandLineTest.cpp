@@ -18,9 +18,10 @@ std::vector<std::string> Split(const char* line) {
 
 using Args = std::vector<std::string>;
 
-// The cases Microsoft documents for the run-time library, and the program
-// part as Windows takes it.
-TEST(SplitCommandLine, FollowsTheRunTimeLibraryRules) {
+// The forms msiexec users write, split as msiexec splits them: a backslash
+// is a plain character, also before a quote; and the program part as
+// Windows takes it.
+TEST(SplitCommandLine, ReadsArgumentsAsMsiexecDoes) {
     struct {
         const char* line;
         Args expected;
@@ -30,16 +31,24 @@ TEST(SplitCommandLine, FollowsTheRunTimeLibraryRules) {
         {R"("C:\Setup Files\setup.exe"   /q  )", {R"(C:\Setup Files\setup.exe)", "/q"}},
         {R"(C:\a\b\setup.exe /log "C:\My Logs\s.log")",
          {R"(C:\a\b\setup.exe)", "/log", R"(C:\My Logs\s.log)"}},
+        // A trailing backslash stays, and the quote after it closes.
+        {R"(s /quiet INSTALLDIR="C:\Program Files\Q\" /norestart)",
+         {"s", "/quiet", R"(INSTALLDIR=C:\Program Files\Q\)", "/norestart"}},
+        {R"(s A="C:\\" B=C:\x\ /q)", {"s", R"(A=C:\\)", R"(B=C:\x\)", "/q"}},
+        {R"(s "NAME=C:\P F\" /q)", {"s", R"(NAME=C:\P F\)", "/q"}},
+        {R"(s a\\\"b c" d)", {"s", R"(a\\\b c)", "d"}},
+        // Two quotes inside quotes give one.
+        {R"(s Q="say ""hi""" /x)", {"s", R"(Q=say "hi")", "/x"}},
+        {R"(s Q="""" R="a""" /x)", {"s", R"(Q=")", R"(R=a")", "/x"}},
+        // An empty value.
+        {R"(s NAME="" /norestart)", {"s", "NAME=", "/norestart"}},
+        {R"(s NAME= /norestart)", {"s", "NAME=", "/norestart"}},
+        // Quotes in the middle group blanks and go.
+        {R"(s NAME=a"b c"d /q)", {"s", "NAME=ab cd", "/q"}},
         {R"(s "abc" d e)", {"s", "abc", "d", "e"}},
-        {R"(s a\\\b d"e f"g h)", {"s", R"(a\\\b)", "de fg", "h"}},
-        {R"(s a\\\"b c d)", {"s", R"(a\"b)", "c", "d"}},
-        {R"(s a\\\\"b c" d e)", {"s", R"(a\\b c)", "d", "e"}},
-        {R"(s a"b"" c d)", {"s", R"(ab" c d)"}},
-        {R"(s INSTALLDIR="C:\Program Files\Q" X=1)",
-         {"s", R"(INSTALLDIR=C:\Program Files\Q)", "X=1"}},
+        {"s\tA=\"x\ty\"\t\t/q\t", {"s", "A=x\ty", "/q"}},
         {R"(s "" "a b)", {"s", "", "a b"}},
-        {"s\tx\t\ty", {"s", "x", "y"}},
-        // The program part knows no backslash rules.
+        // The program part knows no backslash rules either.
         {R"("C:\dir\\"x y)", {R"(C:\dir\\)", "x", "y"}},
         {"", {""}},
     };
@@ -92,16 +101,88 @@ TEST(ParseSetupOptions, NamesWhatItDoesNotUnderstand) {
         {"setup.exe /quiet /frobnicate", "/frobnicate"},
         {"setup.exe /log", "/log"},
         {"setup.exe /extract \"\"", "/extract"},
+        // A value that is itself a switch is no value.
+        {"setup.exe /log /quiet", "/log"},
+        {"setup.exe /extract -q", "/extract"},
+        {"setup.exe /log \"/x.log\"", "/log"},
         {"setup.exe stray", "stray"},
+        {"setup.exe \"\"", ""},
         {"setup.exe =1", "=1"},
         {"setup.exe 1A=1", "1A=1"},
         {"setup.exe A-B=1", "A-B=1"},
         {"setup.exe /", "/"},
+        // The first of several.
+        {"setup.exe /norestartt /quiet /x", "/norestartt"},
     };
     for (const auto& c : cases) {
         SetupOptions options;
         EXPECT_FALSE(Parse(c.line, options)) << c.line;
         EXPECT_STREQ(options.unknown.c_str(), c.unknown) << c.line;
+    }
+}
+
+// Every argument is read, also after one that is not understood, so a
+// switch for a silent run is seen wherever it stands.
+TEST(ParseSetupOptions, ReadsEveryArgument) {
+    struct {
+        const char* line;
+        bool silent;
+        SetupInterface ui;
+    } cases[] = {
+        {"setup.exe /norestartt /quiet", true, InterfaceQuiet},
+        {"setup.exe bogus -S", true, InterfaceQuiet},
+        {"setup.exe /log /quiet", true, InterfaceQuiet},
+        {"setup.exe 1A=1 /passive", true, InterfacePassive},
+        {"setup.exe /extract /quiet", true, InterfaceQuiet},
+        {"setup.exe /bogus /extract", true, InterfaceDialog},
+        {"setup.exe /bogus /norestart", false, InterfaceDialog},
+        {"setup.exe /log /norestart", false, InterfaceDialog},
+    };
+    for (const auto& c : cases) {
+        SetupOptions options;
+        EXPECT_FALSE(Parse(c.line, options)) << c.line;
+        EXPECT_EQ(options.Silent(), c.silent) << c.line;
+        EXPECT_EQ(options.ui, c.ui) << c.line;
+        EXPECT_TRUE(options.logFile.IsEmpty()) << c.line;
+        EXPECT_TRUE(options.extractTo.IsEmpty()) << c.line;
+    }
+}
+
+TEST(PlanLaunch, KeepsWindowsFromRunsNobodyAnswers) {
+    struct {
+        const char* line;
+        bool desktopVisible;
+        LaunchAction action;
+        bool showMessages;
+    } cases[] = {
+        {"s", true, LaunchDialog, true},
+        {"s A=1", true, LaunchDialog, true},
+        {"s", false, LaunchNeedsDesktop, false},
+        {"s A=1 /norestart", false, LaunchNeedsDesktop, false},
+        {"s /norestartt", true, LaunchRejectArguments, true},
+        {"s /norestartt", false, LaunchRejectArguments, false},
+        {"s /norestartt /quiet", true, LaunchRejectArguments, false},
+        {"s /log /quiet", true, LaunchRejectArguments, false},
+        {"s /extract /quiet", true, LaunchRejectArguments, false},
+        {"s /extract", true, LaunchRejectArguments, false},
+        {"s /?", true, LaunchShowHelp, true},
+        {"s /?", false, LaunchShowHelp, false},
+        {"s /quiet /help", true, LaunchShowHelp, true},
+        {"s /quiet /? /x", true, LaunchRejectArguments, false},
+        {"s /q", true, LaunchUnattended, false},
+        {"s /q", false, LaunchUnattended, false},
+        {"s /passive", true, LaunchUnattended, false},
+        {"s /extract D:\\x", true, LaunchExtract, false},
+        {"s /extract D:\\x", false, LaunchExtract, false},
+        {"s /quiet /extract D:\\x", true, LaunchExtract, false},
+    };
+    for (const auto& c : cases) {
+        SetupOptions options;
+        bool understood = Parse(c.line, options);
+        LaunchPlan plan = PlanLaunch(understood, options, c.desktopVisible);
+        EXPECT_EQ(plan.action, c.action) << c.line << (c.desktopVisible ? "" : ", hidden");
+        EXPECT_EQ(plan.showMessages, c.showMessages)
+            << c.line << (c.desktopVisible ? "" : ", hidden");
     }
 }
 
@@ -122,6 +203,42 @@ TEST(InstallerCommandLine, QuotesPathsAndValuesAsMsiexecReadsThem) {
     options.logFile.Empty();
     EXPECT_STREQ(InstallerCommandLine("m.exe", "p.msi", options).c_str(),
                  R"("m.exe" /i "p.msi" /passive)");
+}
+
+// What msiexec reads back from the launcher's command line for it is what
+// the user wrote for the launcher: the same property values, switches and
+// log, whatever backslashes and quotes they hold.
+TEST(InstallerCommandLine, MsiexecReadsBackWhatTheUserWrote) {
+    const char* lines[] = {
+        R"(s /quiet INSTALLDIR="C:\Program Files\Q\" /norestart)",
+        R"(s /passive A="C:\\" B=C:\x\ C="\" /log "C:\My Logs\")",
+        R"(s Q="say ""hi""" E="" F= G=a"b c"d /norestart)",
+        "s /q\tT=\"x\ty\\\"\t/norestart",
+        R"(s P="a ""b"" \""" /log C:\l.txt)",
+    };
+    for (const char* line : lines) {
+        SetupOptions options;
+        ASSERT_TRUE(Parse(line, options)) << line;
+        String written = InstallerCommandLine("C:\\W\\msiexec.exe", "C:\\T\\p.msi", options);
+        Args expected = {"C:\\W\\msiexec.exe", "/i", "C:\\T\\p.msi"};
+        if (options.ui != InterfaceDialog)
+            expected.push_back(options.ui == InterfaceQuiet ? "/qn" : "/passive");
+        for (size_t i = 0; i < options.properties.GetCount(); ++i)
+            expected.push_back(options.properties[i].c_str());
+        if (options.noRestart)
+            expected.push_back("/norestart");
+        if (!options.logFile.IsEmpty()) {
+            expected.push_back("/l*v");
+            expected.push_back(options.logFile.c_str());
+        }
+        EXPECT_EQ(Split(written.c_str()), expected) << line << "\n" << written.c_str();
+    }
+
+    SetupOptions options;
+    ASSERT_TRUE(Parse(R"(s /quiet INSTALLDIR="C:\Program Files\Q\" /norestart)", options));
+    EXPECT_STREQ(options.properties[0].c_str(), R"(INSTALLDIR=C:\Program Files\Q\)");
+    EXPECT_STREQ(InstallerCommandLine("m.exe", "p.msi", options).c_str(),
+                 R"("m.exe" /i "p.msi" /qn INSTALLDIR="C:\Program Files\Q\" /norestart)");
 }
 
 } // namespace
