@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+// A file that the build reads, with the option that names it.
+struct InputFile {
+    const char* option; // "--icon"
+    const char* what;   // "the icon"
+    std::string path;
+};
+
 // What a release engineer may change in the launcher's resources when packing
 // it: every field is optional, and an empty one leaves its resources as built.
 // Texts are UTF-8.
@@ -20,6 +27,10 @@ struct BrandingOptions {
     bool Any() const {
         return !(name.empty() && version.empty() && company.empty() && greeting.empty() &&
                  icon.empty() && title.empty() && art.empty());
+    }
+    // Every file these options name, given or not.
+    std::vector<InputFile> Files() const {
+        return {{"--icon", "the icon", icon}, {"--art", "the art", art}};
     }
 };
 

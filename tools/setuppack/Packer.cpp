@@ -309,10 +309,12 @@ uint64_t WriteChunk(std::FILE* out, const Chunk& chunk, const std::string& name,
     return written ? header.size() + body.size() : 0;
 }
 
-// Refuses an output that is the stub or an input under any path: it is
-// replaced whole at the end, and the file it names would be lost.
-bool CheckOutput(const std::string& output, const std::string& stub,
-                 const std::vector<PayloadFile>& files, std::string& error) {
+// Refuses an output that is the stub, a payload file or any other file the
+// build reads, under any path: it is replaced whole at the end, and the file
+// it names would be lost.
+bool CheckOutput(const PackOptions& options, const std::vector<PayloadFile>& files,
+                 std::string& error) {
+    const std::string& output = options.output;
     std::error_code failure;
     if (fs::is_directory(output, failure)) {
         error = output + ": is a folder; -o takes the setup file to write";
@@ -321,11 +323,15 @@ bool CheckOutput(const std::string& output, const std::string& stub,
     FileIdentity target;
     if (!GetFileIdentity(output, target))
         return true; // a new file
-    FileIdentity launcher;
-    if (GetFileIdentity(stub, launcher) && launcher == target) {
-        error = output + ": is the launcher given as --stub (" + stub +
-                "); writing the setup there would lose it";
-        return false;
+    std::vector<InputFile> read = options.branding.Files();
+    read.insert(read.begin(), {"--stub", "the launcher", options.stub});
+    for (const InputFile& input : read) {
+        FileIdentity identity;
+        if (!input.path.empty() && GetFileIdentity(input.path, identity) && identity == target) {
+            error = output + ": is " + input.what + " given as " + input.option + " (" +
+                    input.path + "); writing the setup there would lose it";
+            return false;
+        }
     }
     for (const PayloadFile& file : files)
         if (file.identity == target) {
@@ -349,7 +355,7 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
     std::vector<uint8_t> stub;
     if (!ReadStub(options.stub, stub, error))
         return false;
-    if (!CheckOutput(options.output, options.stub, files, error))
+    if (!CheckOutput(options, files, error))
         return false;
     if (!ApplyBranding(options.branding, stub, error))
         return false;
