@@ -7,6 +7,7 @@
 #include "tools/artgen/Palette.h"
 #include "tools/artgen/StrokeFont.h"
 #include "tools/setuppack/Branding.h"
+#include "tools/setuppack/EntryWriter.h"
 #include "tools/setuppack/Packer.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,39 @@ TEST(Branding, WithoutOptionsTheLauncherIsPackedAsItIs) {
     EXPECT_FALSE(FileExists(temp / "branded.exe"));
 }
 
+// UTF-8 for UTF-16 code units outside the surrogates.
+std::string Utf8(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A text whose UTF-16 form holds the entry signature; with `odd` it starts
+// one byte into a character.
+std::string SpellsTheSignature(bool odd) {
+    std::string plain = PlainEntrySignature();
+    Bytes bytes(plain.begin(), plain.end());
+    if (odd) {
+        bytes.insert(bytes.begin(), 'A');
+        bytes.push_back(0x01);
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(char16_t(bytes[i] | (bytes[i + 1] << 8)));
+    return Utf8(text);
+}
+
 // An .ico of one 16 x 16 image of 32 bits whose pixels are `pixels`
 // (1024 bytes, bottom row first).
 Bytes IconFile(const Bytes& pixels) {
@@ -335,6 +369,44 @@ TEST_F(BrandedBuild, TheOutputIsNeverABrandingFile) {
         EXPECT_EQ(ReadFile(m_temp / "art.bmp"), art);
     }
     EXPECT_FALSE(FileExists(m_temp / "setup.exe"));
+}
+
+// Branding that would put the entry signature into the launcher is refused,
+// naming the option that brings it: the launcher would take the signature
+// for the start of its archive, and the setup would never open.
+TEST_F(BrandedBuild, RefusesBrandingThatHoldsTheEntrySignature) {
+    std::string plain = PlainEntrySignature();
+    Bytes pixels(1024, 0x80);
+    std::copy(plain.begin(), plain.end(), pixels.begin() + 301);
+    WriteFile(m_temp / "spelled.ico", IconFile(pixels));
+
+    struct {
+        const char* what;
+        void (*set)(BrandingOptions&, const std::string&);
+        std::string value;
+        std::string option;
+    } cases[] = {
+        {"a greeting", [](BrandingOptions& o, const std::string& v) { o.greeting = v; },
+         "Welcome " + SpellsTheSignature(false), "--greeting: "},
+        {"a greeting, one byte into a character",
+         [](BrandingOptions& o, const std::string& v) { o.greeting = v; }, SpellsTheSignature(true),
+         "--greeting: "},
+        {"a company", [](BrandingOptions& o, const std::string& v) { o.company = v; },
+         SpellsTheSignature(true) + " Ltd", "--company: "},
+        {"a name", [](BrandingOptions& o, const std::string& v) { o.name = v; },
+         SpellsTheSignature(false), "--name: "},
+        {"an icon's pixels", [](BrandingOptions& o, const std::string& v) { o.icon = v; },
+         m_temp / "spelled.ico", "--icon " + m_temp / "spelled.ico" + ": "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackOptions options = Options();
+        c.set(options.branding, c.value);
+        EXPECT_FALSE(Build(options));
+        EXPECT_EQ(m_error.rfind(c.option, 0), 0u) << m_error;
+        EXPECT_NE(m_error.find("entry signature"), std::string::npos) << m_error;
+        EXPECT_FALSE(FileExists(m_temp / "setup.exe"));
+    }
 }
 
 } // namespace

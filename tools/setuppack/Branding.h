@@ -44,7 +44,9 @@ bool CheckBranding(const BrandingOptions& options, std::string& error);
 
 // Writes the options into the launcher's resources: the string table, the
 // version resource, the icon group with its icons and the dialog art. With no
-// option set the launcher is left as it is, byte for byte.
+// option set the launcher is left as it is, byte for byte. Refuses, naming
+// the option, branding that puts the archive's entry signature into the
+// launcher, which would take it for the start of its archive.
 bool ApplyBranding(const BrandingOptions& options, std::vector<uint8_t>& launcher,
                    std::string& error);
 
