@@ -4,6 +4,7 @@
 #include "archive/EntryHeader.h"
 #include "archive/EntryName.h"
 #include "archive/EntrySignature.h"
+#include "tools/setuppack/ArchiveScan.h"
 #include "tools/setuppack/AtomicFile.h"
 #include "tools/setuppack/ChunkCompressor.h"
 #include "tools/setuppack/EntryWriter.h"
@@ -345,6 +346,44 @@ bool CheckOutput(const PackOptions& options, const std::vector<PayloadFile>& fil
     return true;
 }
 
+// Reads the written setup at `path` as `setuppack verify` does, with the
+// launcher's own reader: the archive must start where the launcher ends, every
+// entry follow in order and expand, the seal match, and the files come back
+// with the names and sizes packed. A setup that fails here would never
+// extract, so it is not put in place.
+bool ReadBack(const std::string& path, uint64_t launcherSize, unsigned long entries,
+              const std::vector<PayloadFile>& files, bool showProgress, std::string& fault) {
+    ArchiveListing listing;
+    if (!ScanArchive(path, listing, fault, showProgress))
+        return false;
+    if (listing.start != launcherSize) {
+        fault = "the archive is found at offset " + std::to_string(listing.start) +
+                ", not where the launcher ends (" + std::to_string(launcherSize) + ")";
+        return false;
+    }
+    if (!listing.sealed || listing.entries != entries) {
+        fault = "read back " + std::to_string(listing.entries) + " of the " +
+                std::to_string(entries) + " entries written" +
+                (listing.sealed ? "" : ", and no seal");
+        return false;
+    }
+    if (listing.files.size() != files.size()) {
+        fault = std::to_string(listing.files.size()) + " files where " +
+                std::to_string(files.size()) + " were packed";
+        return false;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const ListedFile& read = listing.files[i];
+        if (read.name != files[i].name || read.size != files[i].size) {
+            fault = "file " + std::to_string(i + 1) + " reads as \"" + read.name + "\" of " +
+                    std::to_string(read.size) + " bytes where " + files[i].path + " (" +
+                    std::to_string(files[i].size) + " bytes) was packed";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
@@ -423,6 +462,19 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
     }
     progress.Finish();
 
+    if (!output.Close(reason)) {
+        error = options.output + ": cannot be written: " + reason;
+        return false;
+    }
+    if (options.beforeReadBack)
+        options.beforeReadBack(output.TemporaryPath());
+    std::string fault;
+    if (options.readBack && !ReadBack(output.TemporaryPath(), stub.size(), entries, files,
+                                      options.showProgress, fault)) {
+        error = options.output + ": the setup as written does not read back with the " +
+                "launcher's reader (" + fault + "); it was not put in place";
+        return false;
+    }
     if (!output.Commit(options.stub, reason)) {
         error = options.output + ": cannot be written: " + reason;
         return false;
