@@ -31,7 +31,7 @@ log() { printf '== %s\n' "$*" >&2; }
 # ---------------------------------------------------------------- build
 log "building in $BUILD and $BUILD_ZLIB"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSETUP_TESTS=OFF >/dev/null
-ninja -C "$BUILD" setuppack bench_payload inflate_floor >/dev/null
+ninja -C "$BUILD" setuppack bench_payload inflate_floor pack_unchecked >/dev/null
 # The same packer with zlib's compress2 instead of libdeflate.
 cmake -S "$ROOT" -B "$BUILD_ZLIB" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSETUP_TESTS=OFF \
     -DSETUPPACK_WITHOUT_LIBDEFLATE=ON >/dev/null
@@ -40,6 +40,7 @@ ninja -C "$BUILD_ZLIB" setuppack >/dev/null
 SETUPPACK=$BUILD/tools/setuppack/setuppack
 SETUPPACK_ZLIB=$BUILD_ZLIB/tools/setuppack/setuppack
 PAYLOAD=$BUILD/bench/bench_payload
+UNCHECKED=$BUILD/bench/pack_unchecked
 FLOOR=$BUILD/bench/inflate_floor
 
 # ---------------------------------------------------------------- helpers
@@ -111,12 +112,16 @@ measure() {
 # ---------------------------------------------------------------- commands
 drop_setup() { rm -f "$SETUP"; sync; }
 drop_setup_zlib() { rm -f "$SETUP_ZLIB"; sync; }
+drop_setup_unchecked() { rm -f "$SETUP_UNCHECKED"; sync; }
 drop_gz() { rm -f "$GZ"; sync; }
 fresh_extract_dir() { rm -rf "$XDIR"; mkdir "$XDIR"; sync; }
 fresh_pigz_dir() { rm -rf "$PDIR"; mkdir "$PDIR"; sync; }
 no_prep() { :; }
 
 pack_setuppack() { "$SETUPPACK" build -o "$SETUP" --stub "$STUB" --allow-no-msi -j "$JOBS" "${FILES[@]}" >/dev/null; }
+# The same build without the read-back that checks the setup before it is put
+# in place: the difference is what the read-back costs.
+pack_unchecked() { "$UNCHECKED" "$SETUP_UNCHECKED" "$STUB" "$JOBS" "${FILES[@]}"; }
 pack_setuppack_zlib() { "$SETUPPACK_ZLIB" build -o "$SETUP_ZLIB" --stub "$STUB" --allow-no-msi -j "$JOBS" "${FILES[@]}" >/dev/null; }
 pack_pigz() { pigz -6 -p "$JOBS" -k -c "$CONCAT" >"$GZ"; }
 extract_setuppack() { "$SETUPPACK" extract "$SETUP" -C "$XDIR" >/dev/null; }
@@ -173,6 +178,7 @@ log "generating the ${SIZE_MIB} MiB payload"
 make_payload "$SIZE_MIB" "${SIZE_MIB}m"
 SETUP=$DIR/setup.exe
 SETUP_ZLIB=$DIR/setup-zlib.exe
+SETUP_UNCHECKED=$DIR/setup-unchecked.exe
 CONCAT=$DIR/payload.bin
 GZ=$DIR/payload.bin.gz
 XDIR=$DIR/x-setuppack
@@ -185,10 +191,14 @@ read -r BUSY0 TOTAL0 STEAL0 < <(machine_ticks)
 times >"$OUT/times.start"
 START=$EPOCHREALTIME
 
-log "packing: setuppack (libdeflate), setuppack (zlib), pigz"
+log "packing: setuppack (libdeflate), without its read-back, setuppack (zlib), pigz"
 measure PACK drop_setup pack_setuppack \
+    PACK_UNCHECKED drop_setup_unchecked pack_unchecked \
     PACK_ZLIB drop_setup_zlib pack_setuppack_zlib \
     PIGZ_PACK drop_gz pack_pigz
+cmp -s "$SETUP" "$SETUP_UNCHECKED" ||
+    { echo "run.sh: the build without the read-back wrote other bytes" >&2; exit 1; }
+rm -f "$SETUP_UNCHECKED"
 ARCHIVE_BYTES=$(($(size_of "$SETUP") - STUB_BYTES))
 ARCHIVE_ZLIB_BYTES=$(($(size_of "$SETUP_ZLIB") - STUB_BYTES))
 GZ_BYTES=$(size_of "$GZ")
@@ -256,7 +266,7 @@ echo
 echo "setuppack benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)"
 echo "payload: ${SIZE_MIB} MiB in ${#FILES[@]} files (1/2 text, 1/3 random, 1/6 zeros)," \
     "$FLOOR_ENTRIES chunks, $FLOOR_COMPRESSED of them compressed"
-echo "$("$SETUPPACK" --version); $(pigz --version 2>&1)"
+echo "$("$SETUPPACK" --version | head -n 1); $(pigz --version 2>&1)"
 echo "times: best of 3 interleaved runs after a warm-up, page cache warm, -j$JOBS / -p$JOBS"
 echo "measured for ${ELAPSED} s; other processes took ${OTHERS}% of the machine" \
     "meanwhile, steal ${STEAL}%"
@@ -291,6 +301,17 @@ row4 "pack wall s" "$T_PACK" "$T_PACK_ZLIB" "$(calc "$T_PACK_ZLIB / $T_PACK")"
 row4 "pack CPU s" "$CPU_PACK" "$CPU_PACK_ZLIB" "$(calc "$CPU_PACK_ZLIB / $CPU_PACK")"
 row4 "archive bytes" "$ARCHIVE_BYTES" "$ARCHIVE_ZLIB_BYTES" \
     "$(calc "$ARCHIVE_ZLIB_BYTES / $ARCHIVE_BYTES" 4)"
+echo
+echo "setuppack build against the same build without its read-back (the written setup read"
+echo "with the launcher's reader before it is put in place):"
+row4 "measure" "build" "unchecked" "cost"
+rule4
+row4 "pack wall s" "$T_PACK" "$T_PACK_UNCHECKED" \
+    "$(calc "($T_PACK / $T_PACK_UNCHECKED - 1) * 100" 0)%"
+row4 "pack CPU s" "$CPU_PACK" "$CPU_PACK_UNCHECKED" \
+    "$(calc "($CPU_PACK / $CPU_PACK_UNCHECKED - 1) * 100" 0)%"
+echo "the read-back: $(calc "$T_PACK - $T_PACK_UNCHECKED" 3) s wall," \
+    "$(calc "$CPU_PACK - $CPU_PACK_UNCHECKED" 3) s CPU for $(mib "$PAYLOAD_BYTES") MiB of payload"
 echo
 echo "MiB/s of payload, wall: pack $(rate "$T_PACK"), pack (zlib) $(rate "$T_PACK_ZLIB")," \
     "pigz $(rate "$T_PIGZ_PACK"); extract $(rate "$T_EXTRACT"), pigz -d $(rate "$T_PIGZ_EXTRACT")," \

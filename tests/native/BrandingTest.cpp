@@ -7,11 +7,16 @@
 #include "tools/artgen/Palette.h"
 #include "tools/artgen/StrokeFont.h"
 #include "tools/setuppack/Branding.h"
+#include "tools/setuppack/EntryWriter.h"
 #include "tools/setuppack/Packer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -225,6 +230,183 @@ TEST(Branding, WithoutOptionsTheLauncherIsPackedAsItIs) {
     EXPECT_FALSE(BuildSetup(options, warnings, error));
     EXPECT_NE(std::string::npos, error.find("the launcher")) << error;
     EXPECT_FALSE(FileExists(temp / "branded.exe"));
+}
+
+// UTF-8 for UTF-16 code units outside the surrogates.
+std::string Utf8(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A text whose UTF-16 form holds the entry signature; with `odd` it starts
+// one byte into a character.
+std::string SpellsTheSignature(bool odd) {
+    std::string plain = PlainEntrySignature();
+    Bytes bytes(plain.begin(), plain.end());
+    if (odd) {
+        bytes.insert(bytes.begin(), 'A');
+        bytes.push_back(0x01);
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(char16_t(bytes[i] | (bytes[i + 1] << 8)));
+    return Utf8(text);
+}
+
+// An .ico of one 16 x 16 image of 32 bits whose pixels are `pixels`
+// (1024 bytes, bottom row first).
+Bytes IconFile(const Bytes& pixels) {
+    Bytes image(40, 0);
+    auto put32 = [](Bytes& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(image, 0, 40);
+    put32(image, 4, 16);
+    put32(image, 8, 32); // the colour rows and the mask's
+    image[12] = 1;
+    image[14] = 32;
+    image.insert(image.end(), pixels.begin(), pixels.end());
+    image.resize(image.size() + 16 * 4, 0); // the mask: every pixel shown
+    Bytes file = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+    file.resize(22, 0);
+    put32(file, 14, uint32_t(image.size()));
+    put32(file, 18, 22);
+    file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
+class BrandedBuild : public testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(m_temp / "launcher.exe", FakeBrandableLauncher());
+        WriteFile(m_temp / "product.msi", FakePackage(ToBytes("package body")));
+        WriteFile(m_temp / "product.ico", IconFile(Bytes(1024, 0x80)));
+        WriteArt(m_temp, "art.bmp", DefaultArt());
+    }
+
+    PackOptions Options() const {
+        PackOptions options;
+        options.output = m_temp / "setup.exe";
+        options.stub = m_temp / "launcher.exe";
+        options.inputs = {m_temp / "product.msi"};
+        return options;
+    }
+
+    bool Build(const PackOptions& options) {
+        m_error.clear();
+        return BuildSetup(options, m_warnings, m_error);
+    }
+
+    TempDir m_temp;
+    std::vector<std::string> m_warnings;
+    std::string m_error;
+};
+
+// The stand-in launcher takes every branding option, so the refusals below
+// come from what the options hold.
+TEST_F(BrandedBuild, BrandsTheStandInLauncher) {
+    PackOptions options = Options();
+    options.branding.name = "Quillmark Notes";
+    options.branding.version = "2.3.1";
+    options.branding.company = "Quillmark Ltd";
+    options.branding.greeting = "Ready to install.";
+    options.branding.icon = m_temp / "product.ico";
+    options.branding.art = m_temp / "art.bmp";
+    ASSERT_TRUE(Build(options)) << m_error;
+    Bytes setup = ReadFile(m_temp / "setup.exe");
+    Bytes greeting;
+    for (char c : options.branding.greeting)
+        greeting.insert(greeting.end(), {uint8_t(c), 0});
+    EXPECT_NE(std::search(setup.begin(), setup.end(), greeting.begin(), greeting.end()),
+              setup.end());
+}
+
+// An output that is a file the branding reads, by any path, is refused
+// before anything is written: the icon and the art stay as they were.
+TEST_F(BrandedBuild, TheOutputIsNeverABrandingFile) {
+    fs::create_symlink(m_temp / "product.ico", m_temp / "link.ico");
+    fs::create_hard_link(m_temp / "art.bmp", m_temp / "hard.bmp");
+    struct {
+        const char* icon;
+        const char* art;
+        const char* output;
+        std::string says;
+    } cases[] = {
+        {"product.ico", nullptr, "product.ico",
+         "is the icon given as --icon (" + m_temp / "product.ico" + ")"},
+        {"product.ico", nullptr, "link.ico", "is the icon given as --icon"},
+        {"link.ico", nullptr, "product.ico", "is the icon given as --icon"},
+        {nullptr, "art.bmp", "art.bmp", "is the art given as --art (" + m_temp / "art.bmp" + ")"},
+        {"product.ico", "art.bmp", "hard.bmp", "is the art given as --art"},
+    };
+    Bytes icon = ReadFile(m_temp / "product.ico"), art = ReadFile(m_temp / "art.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        PackOptions options = Options();
+        options.output = m_temp / c.output;
+        if (c.icon)
+            options.branding.icon = m_temp / c.icon;
+        if (c.art)
+            options.branding.art = m_temp / c.art;
+        EXPECT_FALSE(Build(options));
+        EXPECT_EQ(m_error.rfind(options.output + ": ", 0), 0u) << m_error;
+        EXPECT_NE(m_error.find(c.says), std::string::npos) << m_error;
+        EXPECT_NE(m_error.find("would lose it"), std::string::npos) << m_error;
+        EXPECT_EQ(ReadFile(m_temp / "product.ico"), icon);
+        EXPECT_EQ(ReadFile(m_temp / "art.bmp"), art);
+    }
+    EXPECT_FALSE(FileExists(m_temp / "setup.exe"));
+}
+
+// Branding that would put the entry signature into the launcher is refused,
+// naming the option that brings it: the launcher would take the signature
+// for the start of its archive, and the setup would never open.
+TEST_F(BrandedBuild, RefusesBrandingThatHoldsTheEntrySignature) {
+    std::string plain = PlainEntrySignature();
+    Bytes pixels(1024, 0x80);
+    std::copy(plain.begin(), plain.end(), pixels.begin() + 301);
+    WriteFile(m_temp / "spelled.ico", IconFile(pixels));
+
+    struct {
+        const char* what;
+        void (*set)(BrandingOptions&, const std::string&);
+        std::string value;
+        std::string option;
+    } cases[] = {
+        {"a greeting", [](BrandingOptions& o, const std::string& v) { o.greeting = v; },
+         "Welcome " + SpellsTheSignature(false), "--greeting: "},
+        {"a greeting, one byte into a character",
+         [](BrandingOptions& o, const std::string& v) { o.greeting = v; }, SpellsTheSignature(true),
+         "--greeting: "},
+        {"a company", [](BrandingOptions& o, const std::string& v) { o.company = v; },
+         SpellsTheSignature(true) + " Ltd", "--company: "},
+        {"a name", [](BrandingOptions& o, const std::string& v) { o.name = v; },
+         SpellsTheSignature(false), "--name: "},
+        {"an icon's pixels", [](BrandingOptions& o, const std::string& v) { o.icon = v; },
+         m_temp / "spelled.ico", "--icon " + m_temp / "spelled.ico" + ": "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackOptions options = Options();
+        c.set(options.branding, c.value);
+        EXPECT_FALSE(Build(options));
+        EXPECT_EQ(m_error.rfind(c.option, 0), 0u) << m_error;
+        EXPECT_NE(m_error.find("entry signature"), std::string::npos) << m_error;
+        EXPECT_FALSE(FileExists(m_temp / "setup.exe"));
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -262,6 +263,76 @@ TEST_F(PackerTest, RefusesAndWritesNothing) {
     EXPECT_FALSE(Build(unwritable));
     for (const std::string& name : ListFolder(m_temp.Path()))
         EXPECT_EQ(name.find("setup.exe."), std::string::npos) << name;
+}
+
+// A setup that does not read back as the launcher reads it is never put in
+// place: whatever spoilt it between the writing and the read-back, the build
+// fails naming the fault, leaves no temporary and no new output, and an
+// earlier output stays as it was.
+TEST_F(PackerTest, ASetupThatDoesNotReadBackIsNotPutInPlace) {
+    // Five entries: four chunks of the package, one stored chunk of noise.
+    WriteFile(m_temp / "product.msi", FakePackage(TextBytes(3 * kChunkSize, 5)));
+    WriteFile(m_temp / "noise.bin", RandomBytes(1000, 6));
+    // Whole, sealed setups of other payloads or on another launcher.
+    WriteFile(m_temp / "other.msi", FakePackage(TextBytes(3 * kChunkSize, 7)));
+    WriteFile(m_temp / "small.msi", FakePackage(ToBytes("small")));
+    Bytes longer = Concat({FakeLauncher(), Bytes(100, 0)});
+    WriteFile(m_temp / "longer.exe", longer);
+    std::map<std::string, Bytes> others;
+    for (const auto& other : std::vector<std::pair<std::string, PackOptions>>{
+             {"names", Options({"other.msi", "noise.bin"})},
+             {"entries", Options({"small.msi"})},
+             {"launcher", Options({"product.msi", "noise.bin"})}}) {
+        PackOptions options = other.second;
+        if (other.first == "launcher")
+            options.stub = m_temp / "longer.exe";
+        ASSERT_TRUE(Build(options)) << m_error;
+        others[other.first] = ReadFile(options.output);
+    }
+
+    const size_t launcher = FakeLauncher().size();
+    struct {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::string fault;
+    } cases[] = {
+        {"a flipped byte in a compressed stream", [&](Bytes& b) { b[launcher + 38 + 100] ^= 0xFF; },
+         "entry 1 at offset " + std::to_string(launcher) + ": compressed block does not expand"},
+        {"a flipped byte in a stored chunk",
+         [](Bytes& b) { b[b.size() - kSealHeaderLength - 10] ^= 1; }, "checksum mismatch"},
+        {"cut short", [](Bytes& b) { b.resize(b.size() - kSealHeaderLength); },
+         "ends without its seal"},
+        {"another payload", [&](Bytes& b) { b = others["names"]; },
+         "file 1 reads as \"other.msi\" of 196616 bytes where " + m_temp / "product.msi" +
+             " (196616 bytes) was packed"},
+        {"fewer entries", [&](Bytes& b) { b = others["entries"]; },
+         "read back 1 of the 5 entries written"},
+        {"another launcher", [&](Bytes& b) { b = others["launcher"]; },
+         "the archive is found at offset " + std::to_string(longer.size()) +
+             ", not where the launcher ends (" + std::to_string(launcher) + ")"},
+    };
+    WriteFile(m_temp / "setup.exe", ToBytes("an earlier setup.exe"));
+    for (const auto& c : cases) {
+        for (const char* name : {"setup.exe", "new.exe"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + name);
+            PackOptions options = Options({"product.msi", "noise.bin"});
+            options.output = m_temp / name;
+            options.beforeReadBack = [&](const std::string& path) {
+                Bytes written = ReadFile(path);
+                c.damage(written);
+                WriteFile(path, written);
+            };
+            EXPECT_FALSE(Build(options));
+            EXPECT_EQ(
+                m_error.rfind(options.output + ": the setup as written does not read back", 0), 0u)
+                << m_error;
+            EXPECT_NE(m_error.find(c.fault), std::string::npos) << m_error;
+            EXPECT_EQ(ReadFile(m_temp / "setup.exe"), ToBytes("an earlier setup.exe"));
+            EXPECT_FALSE(FileExists(m_temp / "new.exe"));
+            for (const std::string& left : ListFolder(m_temp.Path()))
+                EXPECT_TRUE(left.find("setup.exe.") != 0 && left.find("new.exe.") != 0) << left;
+        }
+    }
 }
 
 TEST_F(PackerTest, BaseNames) {

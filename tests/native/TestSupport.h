@@ -24,6 +24,10 @@ Bytes ZlibStream(const Bytes& data);
 // headers (PE32, no certificate table) and the entry signature masked as the
 // launcher's image holds it.
 Bytes FakeLauncher();
+// FakeLauncher with the resources the branding writes to: a string table
+// (strings 0 to 15), a version resource and packed art holding one button
+// bitmap, in a resource section the packer's writer can rebuild.
+Bytes FakeBrandableLauncher();
 // `body` behind the compound document header that Windows Installer packages
 // open with.
 Bytes FakePackage(const Bytes& body);

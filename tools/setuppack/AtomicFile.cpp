@@ -72,7 +72,9 @@ bool AtomicFile::Open(const std::string& path, std::string& error) {
     return true;
 }
 
-bool AtomicFile::Commit(const std::string& modeFrom, std::string& error) {
+bool AtomicFile::Close(std::string& error) {
+    if (!m_stream)
+        return true;
     bool flushed = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
     int savedErrno = errno;
     bool closed = std::fclose(m_stream) == 0;
@@ -82,6 +84,12 @@ bool AtomicFile::Commit(const std::string& modeFrom, std::string& error) {
         Discard();
         return false;
     }
+    return true;
+}
+
+bool AtomicFile::Commit(const std::string& modeFrom, std::string& error) {
+    if (!Close(error))
+        return false;
     std::error_code failure;
     fs::perms mode = fs::status(modeFrom, failure).permissions();
     if (!failure)

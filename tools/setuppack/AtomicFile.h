@@ -19,8 +19,12 @@ public:
     // False, with a reason in `error`, when the temporary cannot be made.
     bool Open(const std::string& path, std::string& error);
     std::FILE* Stream() const { return m_stream; }
-    // Closes, gives the file the permission bits of `modeFrom` and renames it
-    // into place.
+    // Flushes and closes the temporary, which stays until Commit or the
+    // destructor, so that it can be read back first.
+    bool Close(std::string& error);
+    const std::string& TemporaryPath() const { return m_tempPath; }
+    // Closes if still open, gives the file the permission bits of `modeFrom`
+    // and renames it into place.
     bool Commit(const std::string& modeFrom, std::string& error);
 
 private:

@@ -7,6 +7,7 @@
 #include "tools/artgen/ImageFiles.h"
 #include "tools/artgen/Palette.h"
 #include "tools/setuppack/ByteFields.h"
+#include "tools/setuppack/EntryWriter.h"
 #include "tools/setuppack/FileNames.h"
 #include "tools/setuppack/PackedArtWriter.h"
 #include "tools/setuppack/ResourceSection.h"
@@ -566,6 +567,77 @@ bool LoadBranding(const BrandingOptions& options, BrandingFiles& files, std::str
     return true;
 }
 
+// ---- The entry signature.
+
+// Where `bytes` hold the archive's entry signature first; npos when nowhere.
+size_t FindSignature(const std::vector<uint8_t>& bytes) {
+    const std::string plain = PlainEntrySignature();
+    const std::vector<uint8_t> signature(plain.begin(), plain.end());
+    auto found = std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end());
+    return found == bytes.end() ? std::string::npos : size_t(found - bytes.begin());
+}
+
+bool HoldsSignature(const std::vector<uint8_t>& bytes) {
+    return FindSignature(bytes) != std::string::npos;
+}
+
+// A text as the string table and the version resource hold it.
+std::vector<uint8_t> Utf16Bytes(const std::string& text) {
+    std::vector<uint8_t> bytes;
+    for (char16_t c : Wide(text))
+        Append16(bytes, c);
+    return bytes;
+}
+
+// The launcher takes the first entry signature in its own file for the start
+// of its archive, so a launcher that branding gave one would refuse every
+// setup packed on it as damaged. Refuses that, naming the option whose data
+// brought the signature in: a text spells it in UTF-16, an icon's image holds
+// it, or the packed art does.
+bool CheckNoSignature(const BrandingOptions& options, const BrandingFiles& files,
+                      std::vector<Resource>& resources, const std::vector<uint8_t>& launcher,
+                      std::string& error) {
+    size_t at = FindSignature(launcher);
+    if (at == std::string::npos)
+        return true;
+    const std::string holds =
+        " holds the archive's entry signature (the 16 bytes that open every entry), which the "
+        "launcher would take for the start of its archive: the setup would never open";
+    static const struct {
+        const char* option;
+        std::string BrandingOptions::*field;
+    } kTexts[] = {
+        {"--name", &BrandingOptions::name},       {"--version", &BrandingOptions::version},
+        {"--company", &BrandingOptions::company}, {"--greeting", &BrandingOptions::greeting},
+        {"--title", &BrandingOptions::title},
+    };
+    for (const auto& text : kTexts)
+        if (HoldsSignature(Utf16Bytes(options.*text.field))) {
+            error = std::string(text.option) + ": the text, as UTF-16 in the launcher," + holds +
+                    "; change the text";
+            return false;
+        }
+    for (const IconImage& image : files.icon)
+        if (HoldsSignature(image.data)) {
+            error =
+                "--icon " + options.icon + ": an image of the icon" + holds + "; use another icon";
+            return false;
+        }
+    Resource* art = FindResource(resources, kResourceRcData, IDR_PACKED_ART);
+    if (!files.art.resource.empty() && art && HoldsSignature(art->data)) {
+        error = options.art.empty()
+                    ? "--title \"" + options.title +
+                          "\": the art drawn with this title, as packed into the launcher," +
+                          holds + "; change the title"
+                    : "--art " + options.art + ": the art, as packed into the launcher," + holds +
+                          "; change a pixel of it";
+        return false;
+    }
+    error = "the branded launcher, at offset " + std::to_string(at) + "," + holds +
+            "; change the branding";
+    return false;
+}
+
 } // namespace
 
 bool ParseVersion(const std::string& text, uint16_t parts[4]) {
@@ -621,5 +693,5 @@ bool ApplyBranding(const BrandingOptions& options, std::vector<uint8_t>& launche
         error = "the launcher's resources cannot be rewritten: " + reason;
         return false;
     }
-    return true;
+    return CheckNoSignature(options, files, resources, launcher, error);
 }

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+// A file that the build reads, with the option that names it.
+struct InputFile {
+    const char* option; // "--icon"
+    const char* what;   // "the icon"
+    std::string path;
+};
+
 // What a release engineer may change in the launcher's resources when packing
 // it: every field is optional, and an empty one leaves its resources as built.
 // Texts are UTF-8.
@@ -21,6 +28,10 @@ struct BrandingOptions {
         return !(name.empty() && version.empty() && company.empty() && greeting.empty() &&
                  icon.empty() && title.empty() && art.empty());
     }
+    // Every file these options name, given or not.
+    std::vector<InputFile> Files() const {
+        return {{"--icon", "the icon", icon}, {"--art", "the art", art}};
+    }
 };
 
 // The fixed version A.B.C.D of a version text; parts not given are 0. False
@@ -33,7 +44,9 @@ bool CheckBranding(const BrandingOptions& options, std::string& error);
 
 // Writes the options into the launcher's resources: the string table, the
 // version resource, the icon group with its icons and the dialog art. With no
-// option set the launcher is left as it is, byte for byte.
+// option set the launcher is left as it is, byte for byte. Refuses, naming
+// the option, branding that puts the archive's entry signature into the
+// launcher, which would take it for the start of its archive.
 bool ApplyBranding(const BrandingOptions& options, std::vector<uint8_t>& launcher,
                    std::string& error);
 

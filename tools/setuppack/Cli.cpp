@@ -44,10 +44,13 @@ const char kBuildDescription[] =
     "under their base names; exactly one of them must be a Windows Installer\n"
     "package (.msi). Without --stub it packs onto the launcher installed with\n"
     "setuppack ('setuppack --version' names it). It refuses, and writes nothing,\n"
-    "when the output is the launcher or one of the files, the launcher is not the\n"
-    "setup launcher or is signed (sign the setup after packing), a .msi is not a\n"
-    "package, or a name would not open on the target. On success it prints the\n"
-    "output, its size and the number of files.\n"
+    "when the output is the launcher, one of the files or the --icon or --art\n"
+    "file, the launcher is not the setup launcher or is signed (sign the setup\n"
+    "after packing), a .msi is not a package, a name would not open on the\n"
+    "target, or the branding would put the archive's entry signature into the\n"
+    "launcher. The setup is read back with the launcher's reader before it\n"
+    "replaces the output. On success it prints the output, its size and the\n"
+    "number of files.\n"
     "\n";
 
 const char kBuildOptions[] =

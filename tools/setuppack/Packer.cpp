@@ -4,6 +4,7 @@
 #include "archive/EntryHeader.h"
 #include "archive/EntryName.h"
 #include "archive/EntrySignature.h"
+#include "tools/setuppack/ArchiveScan.h"
 #include "tools/setuppack/AtomicFile.h"
 #include "tools/setuppack/ChunkCompressor.h"
 #include "tools/setuppack/EntryWriter.h"
@@ -310,10 +311,12 @@ uint64_t WriteChunk(std::FILE* out, const Chunk& chunk, const std::string& name,
     return written ? header.size() + body.size() : 0;
 }
 
-// Refuses an output that is the stub or an input under any path: it is
-// replaced whole at the end, and the file it names would be lost.
-bool CheckOutput(const std::string& output, const std::string& stub,
-                 const std::vector<PayloadFile>& files, std::string& error) {
+// Refuses an output that is the stub, a payload file or any other file the
+// build reads, under any path: it is replaced whole at the end, and the file
+// it names would be lost.
+bool CheckOutput(const PackOptions& options, const std::vector<PayloadFile>& files,
+                 std::string& error) {
+    const std::string& output = options.output;
     std::error_code failure;
     if (fs::is_directory(output, failure)) {
         error = output + ": is a folder; -o takes the setup file to write";
@@ -322,11 +325,15 @@ bool CheckOutput(const std::string& output, const std::string& stub,
     FileIdentity target;
     if (!GetFileIdentity(output, target))
         return true; // a new file
-    FileIdentity launcher;
-    if (GetFileIdentity(stub, launcher) && launcher == target) {
-        error = output + ": is the launcher given as --stub (" + stub +
-                "); writing the setup there would lose it";
-        return false;
+    std::vector<InputFile> read = options.branding.Files();
+    read.insert(read.begin(), {"--stub", "the launcher", options.stub});
+    for (const InputFile& input : read) {
+        FileIdentity identity;
+        if (!input.path.empty() && GetFileIdentity(input.path, identity) && identity == target) {
+            error = output + ": is " + input.what + " given as " + input.option + " (" +
+                    input.path + "); writing the setup there would lose it";
+            return false;
+        }
     }
     for (const PayloadFile& file : files)
         if (file.identity == target) {
@@ -340,6 +347,44 @@ bool CheckOutput(const std::string& output, const std::string& stub,
     return true;
 }
 
+// Reads the written setup at `path` as `setuppack verify` does, with the
+// launcher's own reader: the archive must start where the launcher ends, every
+// entry follow in order and expand, the seal match, and the files come back
+// with the names and sizes packed. A setup that fails here would never
+// extract, so it is not put in place.
+bool ReadBack(const std::string& path, uint64_t launcherSize, unsigned long entries,
+              const std::vector<PayloadFile>& files, bool showProgress, std::string& fault) {
+    ArchiveListing listing;
+    if (!ScanArchive(path, listing, fault, showProgress))
+        return false;
+    if (listing.start != launcherSize) {
+        fault = "the archive is found at offset " + std::to_string(listing.start) +
+                ", not where the launcher ends (" + std::to_string(launcherSize) + ")";
+        return false;
+    }
+    if (!listing.sealed || listing.entries != entries) {
+        fault = "read back " + std::to_string(listing.entries) + " of the " +
+                std::to_string(entries) + " entries written" +
+                (listing.sealed ? "" : ", and no seal");
+        return false;
+    }
+    if (listing.files.size() != files.size()) {
+        fault = std::to_string(listing.files.size()) + " files where " +
+                std::to_string(files.size()) + " were packed";
+        return false;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const ListedFile& read = listing.files[i];
+        if (read.name != files[i].name || read.size != files[i].size) {
+            fault = "file " + std::to_string(i + 1) + " reads as \"" + read.name + "\" of " +
+                    std::to_string(read.size) + " bytes where " + files[i].path + " (" +
+                    std::to_string(files[i].size) + " bytes) was packed";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
@@ -350,7 +395,7 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
     std::vector<uint8_t> stub;
     if (!ReadStub(options.stub, stub, error))
         return false;
-    if (!CheckOutput(options.output, options.stub, files, error))
+    if (!CheckOutput(options, files, error))
         return false;
     if (!ApplyBranding(options.branding, stub, error))
         return false;
@@ -418,6 +463,19 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
     }
     progress.Finish();
 
+    if (!output.Close(reason)) {
+        error = options.output + ": cannot be written: " + reason;
+        return false;
+    }
+    if (options.beforeReadBack)
+        options.beforeReadBack(output.TemporaryPath());
+    std::string fault;
+    if (options.readBack && !ReadBack(output.TemporaryPath(), stub.size(), entries, files,
+                                      options.showProgress, fault)) {
+        error = options.output + ": the setup as written does not read back with the " +
+                "launcher's reader (" + fault + "); it was not put in place";
+        return false;
+    }
     if (!output.Commit(options.stub, reason)) {
         error = options.output + ": cannot be written: " + reason;
         return false;

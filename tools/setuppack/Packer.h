@@ -5,6 +5,7 @@
 #include "tools/setuppack/FileIdentity.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct PackOptions {
     bool allowNoMsi = false;
     bool showProgress = false;
     BrandingOptions branding; // written into the launcher's resources
+    // The finished file is read back as the launcher reads it before it is
+    // put in place; only the benchmark turns that off, to show its cost.
+    bool readBack = true;
+    // For tests: sees the written temporary file just before the read-back,
+    // and may damage it.
+    std::function<void(const std::string& path)> beforeReadBack;
 };
 
 struct PayloadFile {
@@ -52,8 +59,10 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
 bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string& error);
 
 // Writes the stub followed by the archive of every input. The output appears
-// whole or not at all; nothing is written when any check fails, and the
-// output may not be the stub or an input under another path.
+// whole or not at all, and only once the written file has read back with the
+// launcher's own reader as the files given; nothing is written when any check
+// fails, and the output may not be the stub, an input or a branding file
+// under another path.
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, std::string& error);
 
 #endif
