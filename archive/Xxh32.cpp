@@ -19,8 +19,7 @@ static inline uint32_t ReadLane(const unsigned char* p) {
     memcpy(&lane, p, sizeof lane);
     return lane;
 #else
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-           ((uint32_t)p[3] << 24);
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 #endif
 }
 

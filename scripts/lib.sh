@@ -30,6 +30,7 @@ start_virtual_display() {
 # off show the black root window; they become transparent, so the picture has
 # the window's own shape on any page. A corner pixel that is not black stays.
 window_screenshot() { # WINDOW PNG
+    # shellcheck disable=SC2034 # set by the eval, as are the others
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
     local right=$((WIDTH - 1)) bottom=$((HEIGHT - 1)) corner fills=()
