@@ -4,19 +4,6 @@
 
 #include <string.h>
 
-// xxHash, used from its header alone: the launcher links nothing more than
-// the few functions it calls. XXH32 rather than XXH64: 64-bit arithmetic
-// costs a 32-bit program some 2 KB more code.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
-static_assert(sizeof(XXH32_state_t) <= sizeof(unsigned long[12]),
-              "ArchiveSeal keeps the whole XXH32 state");
-
-static XXH32_state_t* State(unsigned long* state) {
-    return (XXH32_state_t*)state;
-}
-
 static unsigned long long ReadLittle64(const unsigned char* p) {
     return (unsigned long long)ReadLittle32(p) | ((unsigned long long)ReadLittle32(p + 4) << 32);
 }
@@ -58,16 +45,14 @@ static void ZeroSigningFields(unsigned char* head, size_t headLength) {
 
 ArchiveSeal::ArchiveSeal()
     : m_headLength(0), m_headAdded(false), m_added(0), m_firstEntry(0), m_lastEntry(0),
-      m_entries(0), m_nextChunk(0), m_sealed(-1) {
-    XXH32_reset(State(m_state), 0);
-}
+      m_entries(0), m_nextChunk(0), m_sealed(-1) {}
 
 void ArchiveSeal::AddHead() {
     if (m_headAdded)
         return;
     m_headAdded = true;
     ZeroSigningFields(m_head, m_headLength);
-    XXH32_update(State(m_state), m_head, m_headLength);
+    m_hash.Update(m_head, m_headLength);
 }
 
 void ArchiveSeal::Add(const unsigned char* bytes, size_t length) {
@@ -82,7 +67,7 @@ void ArchiveSeal::Add(const unsigned char* bytes, size_t length) {
             return;
         AddHead();
     }
-    XXH32_update(State(m_state), bytes, length);
+    m_hash.Update(bytes, length);
 }
 
 void ArchiveSeal::SignatureAdded() {
@@ -102,7 +87,7 @@ unsigned long ArchiveSeal::Digest() const {
     // Finishing the head first would change what later bytes add; work on a copy.
     ArchiveSeal copy(*this);
     copy.AddHead();
-    return XXH32_digest(State(copy.m_state));
+    return copy.m_hash.Digest();
 }
 
 int ArchiveSeal::CheckEntry(const unsigned char* header) {

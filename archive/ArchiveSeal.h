@@ -2,6 +2,7 @@
 #define ARCHIVE_ARCHIVESEAL_H
 
 #include "archive/EntryHeader.h"
+#include "archive/Xxh32.h"
 
 #include <stddef.h>
 
@@ -72,7 +73,7 @@ private:
     unsigned char m_head[kHeadSize];
     size_t m_headLength;
     bool m_headAdded;
-    unsigned long m_state[12]; // an XXH32_state_t, kept opaque here
+    Xxh32 m_hash;
     unsigned long long m_added;
     unsigned long long m_firstEntry;
     unsigned long long m_lastEntry;

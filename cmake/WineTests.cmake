@@ -3,6 +3,10 @@
 # CTest run gives one result for every suite. This tree writes the list of
 # its suites to wine-tests.cmake for the native tree to read.
 
+if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+    message(FATAL_ERROR "The Win32 tests build GoogleTest from its sources in /usr/src/googletest "
+                        "(Debian: googletest); configure with -DSETUP_TESTS=OFF to build without tests")
+endif()
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

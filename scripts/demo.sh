@@ -53,7 +53,7 @@ wine "$demo/setup.exe" &
 launcher=$!
 window=$(timeout 30 xdotool search --sync --name '^Setup Launcher$' | head -n 1)
 sleep 1
-import -window root -crop 410x216+0+0 "$demo/setup-dialog.png"
+window_screenshot "$window" "$demo/setup-dialog.png"
 echo "dialog shown; screenshot: build/demo/setup-dialog.png"
 
 xdotool mousemove --window "$window" 290 190 click 1

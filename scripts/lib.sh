@@ -24,3 +24,19 @@ start_virtual_display() {
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 }
+
+# Saves the top-level window WINDOW (an X window id) as the screen shows it,
+# cropped to the window, to PNG. The corners that the window's region cuts
+# off show the black root window; they become transparent, so the picture has
+# the window's own shape on any page. A corner pixel that is not black stays.
+window_screenshot() { # WINDOW PNG
+    # shellcheck disable=SC2034 # set by the eval, as are the others
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local right=$((WIDTH - 1)) bottom=$((HEIGHT - 1)) corner fills=()
+    for corner in +0+0 "+$right+0" "+0+$bottom" "+$right+$bottom"; do
+        fills+=(-floodfill "$corner" black)
+    done
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage png:- |
+        convert - -alpha set -fill none -fuzz 0 "${fills[@]}" "$2"
+}

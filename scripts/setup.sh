@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs: the native and the
-# MinGW-w64 toolchains, zlib and libdeflate for both, xxHash, GoogleTest,
-# clang for the fuzzer, Wine (32-bit) and the fonts it draws Arial with, Xvfb and
-# friends for the end-to-end tests, wixl for real .msi packages, and pigz and
-# Xlib (the window watcher) for the benchmarks.
+# MinGW-w64 toolchains, zlib and libdeflate for both, xxHash and GoogleTest for
+# the tests, clang for the fuzzer, Wine (32-bit) and the fonts it draws Arial
+# with, Xvfb and friends for the end-to-end tests, wixl for real .msi packages,
+# lintian, man and file (for cpack) for the Debian package's checks,
+# osslsigncode and openssl for the CI recipe's signing, and pigz and Xlib
+# (the window watcher) for the benchmarks.
 # Idempotent, and silent when everything is already there.
 set -euo pipefail
 
@@ -15,6 +17,7 @@ packages=(
     wine wine32:i386 wine64
     xvfb xauth xdotool imagemagick libx11-dev
     wixl pigz time python3 fonts-liberation
+    lintian man-db file osslsigncode openssl
 )
 
 missing=()

@@ -10,8 +10,10 @@ bash scripts/setup.sh
 . scripts/lib.sh
 
 echo "== Windows cross build (MinGW-w64 i686)"
+# SETUP_TESTS given, not left to the cache: a tree configured once without
+# tests would otherwise stay so.
 quiet cmake -S . -B build/mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-    -DCMAKE_BUILD_TYPE=MinSizeRel
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DSETUP_TESTS=ON
 quiet ninja -C build/mingw
 
 echo "== fuzzer (clang, libFuzzer)"
@@ -19,7 +21,7 @@ CC=clang CXX=clang++ quiet cmake -S . -B build/fuzz -G Ninja -DSETUP_FUZZ=ON -DS
 quiet ninja -C build/fuzz archive_fuzzer
 
 echo "== native build (AddressSanitizer, UBSan)"
-quiet cmake -S . -B build/native -G Ninja -DSETUP_SANITIZE=ON \
+quiet cmake -S . -B build/native -G Ninja -DSETUP_SANITIZE=ON -DSETUP_TESTS=ON \
     -DSETUP_MINGW_DIR="$PWD/build/mingw" -DSETUP_FUZZER="$PWD/build/fuzz/tests/fuzz/archive_fuzzer" \
     -DSETUP_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 quiet ninja -C build/native

@@ -23,6 +23,7 @@
 set -euo pipefail
 fixtures=$(realpath "$1") scenario=$2
 scripts=$(realpath "$(dirname "$0")/../../scripts")
+. "$scripts/lib.sh"
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 export WINEPREFIX WINEDEBUG=-all
 work=$fixtures/../e2e-work/$scenario
@@ -704,6 +705,13 @@ scenario_branded() {
         $'Quillmark Notes ver. 2.3.1\r\n\r\nAbout to extract and launch setup - press button to continue'
     local branded plain
     branded=$(shot branded)
+    # The window alone, as README shows it (docs/setup-branded.png): the
+    # dialog's size, the corners its region cuts off transparent.
+    window_screenshot "$window" "$work/setup-branded.png"
+    expect_eq "branded window picture's size" "$(identify -format %wx%h "$work/setup-branded.png")" 410x216
+    expect_eq "branded window picture's cut corner" \
+        "$(convert "$work/setup-branded.png" -format '%[fx:int(255*p{0,0}.a)]' info:)" 0
+    expect_eq "branded window picture's panel" "$(pixel "$work/setup-branded.png" 380 135)" "204,204,204"
     # The art's title line differs from the plain launcher's; the rest of the
     # art (the message panel, the buttons) is the same.
     plain=$work/plain.png

@@ -31,6 +31,19 @@ check_install() {
     "$bin/setuppack" verify "$work/setup.exe" >/dev/null
 }
 
+# installed_files PREFIX: what an install puts below PREFIX, sorted. The
+# lintian override comes with the libdeflate build only.
+installed_files() {
+    {
+        printf '%s\n' "$1/bin/setuppack" "$1/share/setuppack/launcher.exe" \
+            "$1/share/man/man1/setuppack.1.gz" "$1/share/doc/setuppack/copyright" \
+            "$1/share/doc/setuppack/changelog.gz"
+        if "$build/tools/setuppack/setuppack" --version | grep -q '(libdeflate '; then
+            echo "$1/share/lintian/overrides/setuppack"
+        fi
+    } | sort
+}
+
 case $kind in
 install)
     cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -50,15 +63,13 @@ install)
     # A staged install (DESTDIR) lays out the same files below the stage.
     DESTDIR=$work/stage cmake --install "$build" --prefix /opt/setuppack >/dev/null
     (cd "$work/stage" && find . -type f | sort) >"$work/staged"
-    printf './opt/setuppack/bin/setuppack\n./opt/setuppack/share/setuppack/launcher.exe\n' |
-        diff - "$work/staged" || fail "DESTDIR install"
+    installed_files ./opt/setuppack | diff - "$work/staged" || fail "DESTDIR install"
     ;;
 deb)
     (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null)
     deb=$(ls "$work"/deb/setuppack_*.deb)
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/listed"
-    printf './usr/bin/setuppack\n./usr/share/setuppack/launcher.exe\n' |
-        diff - "$work/listed" || fail "$deb holds other files"
+    installed_files ./usr | diff - "$work/listed" || fail "$deb holds other files"
     dpkg-deb -f "$deb" Package Version Architecture Depends
     # The packer the package holds, unpacked anywhere, finds its launcher.
     dpkg-deb -x "$deb" "$work/root"
