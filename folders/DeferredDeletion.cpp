@@ -50,8 +50,21 @@ static bool IsWin9x() {
 
 // ---- Windows 95/98/Me: wininit.ini ------------------------------------------
 
-// wininit.ini and the temporary file that replaces it, in the Windows folder.
-static bool WininitPaths(char* iniFile, char* tempFile) {
+// wininit.ini read whole, to be rewritten through a temporary file beside it.
+struct WininitText {
+    char iniFile[MAX_PATH];
+    char tempFile[MAX_PATH];
+    ScopedHeapBlock block; // the text, zero-terminated
+    DWORD size;
+
+    WininitText() : block(1), size(0) {}
+    const char* Text() const { return (const char*)block.Get(); }
+    bool Read();
+    bool Replace(const char* const* pieces, const size_t* lengths, int count);
+};
+
+// Reads the file in the Windows folder; an absent file is empty.
+bool WininitText::Read() {
     static const char IniName[] = "wininit.ini";
     static const char TempName[] = "wininit.new";
     UINT length = GetWindowsDirectoryA(iniFile, MAX_PATH);
@@ -64,18 +77,12 @@ static bool WininitPaths(char* iniFile, char* tempFile) {
     memcpy(tempFile, iniFile, length);
     memcpy(iniFile + length, IniName, sizeof IniName);
     memcpy(tempFile + length, TempName, sizeof TempName);
-    return true;
-}
 
-// The whole of wininit.ini in `block` (`size` bytes, zero-terminated); an
-// absent file is empty.
-static bool ReadWininit(const char* iniFile, ScopedHeapBlock& block, DWORD& size) {
     // The system caches initialisation files; flush it so that the file on
     // disk is complete before it is read.
     WritePrivateProfileStringA(NULL, NULL, NULL, iniFile);
     ScopedFile in(
         CreateFileA(iniFile, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL));
-    size = 0;
     if (in.IsValid()) {
         size = GetFileSize(in.Get(), NULL);
         if (size > MaxWininitSize)
@@ -88,10 +95,9 @@ static bool ReadWininit(const char* iniFile, ScopedHeapBlock& block, DWORD& size
            (size == 0 || (ReadFile(in.Get(), block.Get(), size, &got, NULL) && got == size));
 }
 
-// Replaces wininit.ini with the `count` pieces of text given, written whole
-// to the temporary file first.
-static bool ReplaceWininit(const char* iniFile, const char* tempFile, const char* const* pieces,
-                           const size_t* lengths, int count) {
+// Replaces the file with the `count` pieces of text given, written whole to
+// the temporary file first.
+bool WininitText::Replace(const char* const* pieces, const size_t* lengths, int count) {
     ScopedFile out(CreateFileA(tempFile, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
     bool written = out.IsValid();
     for (int i = 0; written && i < count; ++i)
@@ -109,13 +115,11 @@ static bool ReplaceWininit(const char* iniFile, const char* tempFile, const char
 // Appends a line "NUL=<path>" for each of `paths` to section [rename] of
 // wininit.ini, keeping every other byte.
 static bool AppendRenameLines(const StringList& paths) {
-    char iniFile[MAX_PATH];
-    char tempFile[MAX_PATH];
-    ScopedHeapBlock block(1);
-    DWORD size;
-    if (!WininitPaths(iniFile, tempFile) || !ReadWininit(iniFile, block, size))
+    WininitText wininit;
+    if (!wininit.Read())
         return false;
-    const char* text = (const char*)block.Get();
+    const char* text = wininit.Text();
+    DWORD size = wininit.size;
 
     bool found;
     size_t insert = FindRenameInsertion(text, size, found);
@@ -131,7 +135,7 @@ static bool AppendRenameLines(const StringList& paths) {
     }
     const char* pieces[] = {text, added.c_str(), text + insert};
     size_t lengths[] = {insert, added.GetLength(), size - insert};
-    return ReplaceWininit(iniFile, tempFile, pieces, lengths, 3);
+    return wininit.Replace(pieces, lengths, 3);
 }
 
 // Whether `path` (`length` characters) is `folder` or lies below it; case
@@ -146,13 +150,11 @@ static bool IsAtOrBelow(const char* path, size_t length, const String& folder) {
 // of `paths`, and with `below` every "NUL=" line at or below that folder,
 // keeping every other byte.
 static bool RemoveRenameLines(const StringList& paths, const String* below) {
-    char iniFile[MAX_PATH];
-    char tempFile[MAX_PATH];
-    ScopedHeapBlock block(1);
-    DWORD size;
-    if (!WininitPaths(iniFile, tempFile) || !ReadWininit(iniFile, block, size))
+    WininitText wininit;
+    if (!wininit.Read())
         return false;
-    const char* text = (const char*)block.Get();
+    const char* text = wininit.Text();
+    DWORD size = wininit.size;
     ScopedHeapBlock taken(paths.GetCount() + 1); // which of `paths` are found
     ScopedHeapBlock kept(size + 1);
     if (!taken.Get() || !kept.Get())
@@ -193,7 +195,7 @@ static bool RemoveRenameLines(const StringList& paths, const String* below) {
         return true; // none of them is there
     const char* pieces[] = {out};
     size_t lengths[] = {outLength};
-    return ReplaceWininit(iniFile, tempFile, pieces, lengths, 1);
+    return wininit.Replace(pieces, lengths, 1);
 }
 
 // ---- Windows NT family: PendingFileRenameOperations -------------------------

@@ -13,22 +13,12 @@
 #include <string.h>
 #include <windows.h>
 
+#include "CommandTail.h"
+
 static const char kStation[] = "LauncherE2EHiddenStation";
 
 int main(void) {
-    const char* line = GetCommandLineA();
-    /* Past this program's own name, quoted or not, and the blanks after it. */
-    if (*line == '"') {
-        for (++line; *line && *line != '"'; ++line)
-            ;
-        if (*line)
-            ++line;
-    } else {
-        while (*line && *line != ' ' && *line != '\t')
-            ++line;
-    }
-    while (*line == ' ' || *line == '\t')
-        ++line;
+    const char* line = CommandTail();
 
     if (strcmp(line, "--flags") == 0) {
         USEROBJECTFLAGS flags;

@@ -1,0 +1,24 @@
+/* The test programs' own command line past their name: Windows hands a
+ * program its whole command line, its own name first, quoted or not. */
+#ifndef E2E_COMMANDTAIL_H
+#define E2E_COMMANDTAIL_H
+
+#include <windows.h>
+
+static const char* CommandTail(void) {
+    const char* line = GetCommandLineA();
+    if (*line == '"') {
+        for (++line; *line && *line != '"'; ++line)
+            ;
+        if (*line)
+            ++line;
+    } else {
+        while (*line && *line != ' ' && *line != '\t')
+            ++line;
+    }
+    while (*line == ' ' || *line == '\t')
+        ++line;
+    return line;
+}
+
+#endif
