@@ -9,6 +9,7 @@
 #include "tools/setuppack/Branding.h"
 #include "tools/setuppack/EntryWriter.h"
 #include "tools/setuppack/Packer.h"
+#include "tools/setuppack/VersionResource.h"
 
 #include <gtest/gtest.h>
 
@@ -26,33 +27,46 @@ IndexedImage DefaultArt(const std::string& title = Art::kDefaultTitle) {
     return Quantize(Art::DrawBackground(title), {ToRgb8(Art::kKeyColor), ToRgb8(Art::kPanelColor)});
 }
 
-TEST(Branding, ParsesVersionsOfTwoToFourParts) {
+// Versions as release engineers write them: the fixed version is the
+// leading numbers; only a text that opens with none is refused.
+TEST(Branding, ParsesTheLeadingNumbersOfAVersion) {
     struct Case {
         const char* text;
         bool valid;
         uint16_t parts[4];
+        const char* shown; // as the greeting shows it
     };
     const Case cases[] = {
-        {"1.62", true, {1, 62, 0, 0}},
-        {"2.3.1", true, {2, 3, 1, 0}},
-        {"1.62.0.5027", true, {1, 62, 0, 5027}},
-        {"65535.0.65535.1", true, {65535, 0, 65535, 1}},
-        {"2", false, {}},
-        {"2.3.1.4.5", false, {}},
-        {"2..3", false, {}},
-        {"2.3.", false, {}},
-        {"2.65536", false, {}},
-        {"v2.3", false, {}},
-        {"2.3-beta", false, {}},
-        {"", false, {}},
+        {"1.62", true, {1, 62, 0, 0}, "1.62"},
+        {"2.3.1", true, {2, 3, 1, 0}, "2.3.1"},
+        {"1.62.0.5027", true, {1, 62, 0, 5027}, "1.62.5027"},
+        {"65535.0.65535.1", true, {65535, 0, 65535, 1}, "65535.0.65535.1"},
+        {"4.7.2-rc1", true, {4, 7, 2, 0}, "4.7.2"},
+        {"v4.7.2", true, {4, 7, 2, 0}, "4.7.2"},
+        {"V10.1 beta", true, {10, 1, 0, 0}, "10.1"},
+        {"1.2.3.4.5", true, {1, 2, 3, 4}, "1.2.3.4"},
+        {"2", true, {2, 0, 0, 0}, "2.0"},
+        {"2.3.", true, {2, 3, 0, 0}, "2.3"},
+        {"2.3-beta", true, {2, 3, 0, 0}, "2.3"},
+        {"beta", false, {}, ""},
+        {"v", false, {}, ""},
+        {"v.1", false, {}, ""},
+        {"-1.2", false, {}, ""},
+        {"2.65536", false, {}, ""},
+        {"0000070000", false, {}, ""},
+        {"", false, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         uint16_t parts[4];
-        ASSERT_EQ(c.valid, ParseVersion(c.text, parts));
+        std::string problem;
+        ASSERT_EQ(c.valid, ParseVersion(c.text, parts, &problem));
         if (c.valid) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(c.parts[i], parts[i]);
+            EXPECT_EQ(ShownVersion(parts), c.shown);
+        } else {
+            EXPECT_FALSE(problem.empty());
         }
     }
 }
@@ -166,7 +180,9 @@ TEST(Branding, RefusesOptionsItCannotHonour) {
     auto artFile = [](BrandingOptions& o, const std::string& v) { o.art = v; };
     auto greeting = [](BrandingOptions& o, const std::string& v) { o.greeting = v; };
     const Case cases[] = {
-        {"version syntax", with(version, "2.3-beta"), "--version 2.3-beta: give two to four"},
+        {"a version without a number", with(version, "beta"),
+         "--version beta: no version number at its start"},
+        {"a version part too large", with(version, "2.70000"), "part 2 is above 65535"},
         {"not UTF-8", with(name, "Caf\xE9"), "--name: not UTF-8"},
         {"a line break", with(greeting, "one\ntwo"), "control character"},
         {"a long name", with(name, std::string(101, 'N')), "longer than 100"},

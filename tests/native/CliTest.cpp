@@ -18,8 +18,9 @@ protected:
         WriteFile(m_temp / "launcher.exe", FakeLauncher());
         WriteFile(m_temp / "product.msi", FakePackage(TextBytes(2 * kChunkSize - 5, 1)));
         WriteFile(m_temp / "noise.bin", RandomBytes(1000, 2));
+        // The stand-in launcher has no resources to brand.
         ASSERT_EQ(Run({"build", "-o", m_temp / "setup.exe", "--stub", m_temp / "launcher.exe", "-j",
-                       "2", m_temp / "product.msi", m_temp / "noise.bin"}),
+                       "2", "--no-brand", m_temp / "product.msi", m_temp / "noise.bin"}),
                   kExitOk)
             << m_err;
     }
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(CliTest, BuildSaysWhatItWroteInOneLine) {
     ASSERT_EQ(Run({"build", "-o", m_temp / "again.exe", "--stub", m_temp / "launcher.exe",
-                   m_temp / "product.msi", m_temp / "noise.bin"}),
+                   "--no-brand", m_temp / "product.msi", m_temp / "noise.bin"}),
               kExitOk)
         << m_err;
     EXPECT_EQ(m_out, m_temp / "again.exe" + ": " +
