@@ -2,14 +2,16 @@
 # Installs every Debian package the project needs: the native and the
 # MinGW-w64 toolchains, zlib and libdeflate for both, xxHash, GoogleTest,
 # clang for the fuzzer, Wine (32-bit) and the fonts it draws Arial with, Xvfb and
-# friends for the end-to-end tests, wixl for real .msi packages, and pigz and
-# Xlib (the window watcher) for the benchmarks.
+# friends for the end-to-end tests, wixl for real .msi packages, libmsi (with
+# GLib, which its pkg-config file names) for the packer's package reader, and
+# pigz and Xlib (the window watcher) for the benchmarks.
 # Idempotent, and silent when everything is already there.
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
     zlib1g-dev libdeflate-dev libxxhash-dev libgtest-dev googletest
+    libmsi-dev libglib2.0-dev
     clang libclang-rt-dev
     g++-mingw-w64-i686 libz-mingw-w64-dev
     wine wine32:i386 wine64

@@ -31,7 +31,7 @@ pack() {
     offset=$("$setuppack" list "$name.setup.exe" | sed -n 's/^archive at offset //p')
     head -c "$offset" "$name.setup.exe" >"$name.exe"
 }
-pack plain
+pack plain --no-brand
 pack branded --name 'Quillmark Notes' --version 2.3.1 --company 'Quillmark Ltd' \
     --greeting 'Ready to install Quillmark Notes.' --icon product.ico --title 'Quillmark Notes'
 pack art --art art.bmp --version 4.5.6.7

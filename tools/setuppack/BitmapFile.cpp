@@ -143,3 +143,14 @@ bool ReadBitmap(const std::string& path, int width, int height, Bitmap& bitmap,
     error.clear();
     return true;
 }
+
+std::vector<uint8_t> EncodeBmp24(const Bitmap& bitmap) {
+    std::vector<uint8_t> dib = EncodeDib24(bitmap);
+    std::vector<uint8_t> file(kBmpFileHeaderSize, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(file, 2, uint32_t(kBmpFileHeaderSize + dib.size()));
+    Put32(file, 10, uint32_t(kBmpFileHeaderSize + kInfoHeader));
+    file.insert(file.end(), dib.begin(), dib.end());
+    return file;
+}

@@ -23,4 +23,7 @@ struct Bitmap {
 // Windows version reads. False with "PATH: reason" in `error`.
 bool ReadBitmap(const std::string& path, int width, int height, Bitmap& bitmap, std::string& error);
 
+// `bitmap`'s pixels as a .bmp file of 24 bits per pixel.
+std::vector<uint8_t> EncodeBmp24(const Bitmap& bitmap);
+
 #endif

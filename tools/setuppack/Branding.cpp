@@ -145,7 +145,10 @@ bool FitGreeting(const BrandingOptions& options, const std::u16string& name,
     std::u16string firstLine = name + u" ver. " + version;
     int nameLines = MessageLines(firstLine);
     int lines = MessageLines(GreetingMessage(name, version, greeting));
-    bool greetingAtFault = !options.greeting.empty() && nameLines + 2 <= kMessageLines;
+    // The greeting is to blame when the name takes its one line, or is not
+    // the user's to change.
+    bool greetingAtFault = !options.greeting.empty() &&
+                           (nameLines == 1 || options.name.empty() || options.nameFromPackage);
     if (!options.name.empty() && options.nameFromPackage) {
         shownName = ShortenedName(name, version, greeting);
         if (!shownName.empty()) {
@@ -455,6 +458,22 @@ bool ApplyBranding(const BrandingOptions& options, std::vector<uint8_t>& launche
 }
 
 std::vector<uint8_t> ArtTemplate() {
-    return EncodeBmp8(
-        Quantize(Art::DrawBackground(""), {ToRgb8(Art::kKeyColor), ToRgb8(Art::kPanelColor)}));
+    // The stock art's own pixels wherever the title line leaves them, so that
+    // art drawn on the template matches the stock art outside the header;
+    // where the title was, the header as drawn without it. The drawn colours
+    // are many, so the file has 24 bits.
+    Raster titled = Art::DrawBackground(), plain = Art::DrawBackground("");
+    IndexedImage stock = Quantize(titled, {ToRgb8(Art::kKeyColor), ToRgb8(Art::kPanelColor)});
+    Bitmap art;
+    art.width = stock.width;
+    art.height = stock.height;
+    for (int y = 0; y < art.height; ++y) {
+        for (int x = 0; x < art.width; ++x) {
+            const Color& a = titled.At(x, y);
+            const Color& b = plain.At(x, y);
+            bool same = a.r == b.r && a.g == b.g && a.b == b.b;
+            art.pixels.push_back(same ? stock.At(x, y) : ToRgb8(b));
+        }
+    }
+    return EncodeBmp24(art);
 }

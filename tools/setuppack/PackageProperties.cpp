@@ -129,7 +129,8 @@ bool ReadPackageProperties(const std::string& path, PackageProperties& propertie
                            std::string& error) {
     properties = PackageProperties();
     MsiHandle database, view;
-    UINT result = MsiOpenDatabaseW(WideOf(path).c_str(), MSIDBOPEN_READONLY, &database);
+    UINT result = MsiOpenDatabaseW(WideOf(path).c_str(),
+                                   reinterpret_cast<LPCWSTR>(MSIDBOPEN_READONLY), &database);
     if (result != ERROR_SUCCESS) {
         error = "not a Windows Installer package that opens (" + Reason(result) + ")";
         return false;
