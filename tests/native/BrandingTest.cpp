@@ -228,6 +228,13 @@ TEST(Branding, RefusesOptionsItCannotHonour) {
     EXPECT_TRUE(CheckBranding(good, error)) << error;
     good.art = WriteArt(temp, "good8.bmp", art);
     EXPECT_TRUE(CheckBranding(good, error)) << error;
+    // With --art the title is the caption only: any text, not the title
+    // font's, within the texts' length.
+    good.title = "Caf\xC3\xA9 Notes \xE2\x80\x94 the whole product line, every edition of it";
+    EXPECT_TRUE(CheckBranding(good, error)) << error;
+    good.title = std::string(101, 'T');
+    EXPECT_FALSE(CheckBranding(good, error));
+    EXPECT_NE(error.find("--title: longer than 100"), std::string::npos) << error;
 }
 
 // Nothing asked, nothing changed: the setup starts with the launcher's bytes.
