@@ -32,7 +32,9 @@ const size_t kMaxNameLength = 100;
 const size_t kMaxGreetingLength = 800;
 const size_t kMaxCompanyLength = 200;
 
-const char kMessageRoom[] = "the dialog's message area (4 lines of 358 pixels in Arial 16)";
+const std::string kMessageRoom = "the dialog's message area (" + std::to_string(kMessageLines) +
+                                 " lines of " + std::to_string(kMessageLineWidth) +
+                                 " pixels in Arial 16)";
 
 bool CheckText(const char* option, const std::string& text, size_t maxLength, std::string& error) {
     std::u16string wide;
@@ -160,11 +162,10 @@ bool FitGreeting(const BrandingOptions& options, const std::u16string& name,
         greetingAtFault = true;
     }
     if (greetingAtFault && !options.greeting.empty()) {
-        error = "--greeting: too long for " + std::string(kMessageRoom) + ": below \"" +
-                ToUtf8(firstLine) + "\" and a blank line it takes " +
-                std::to_string(MessageLines(greeting)) + " lines where " +
-                std::to_string(std::max(0, kMessageLines - nameLines - 1)) +
-                " are left, and the dialog would cut it; shorten it";
+        error = "--greeting: too long for " + kMessageRoom + ": below \"" + ToUtf8(firstLine) +
+                "\" and a blank line it takes " + std::to_string(MessageLines(greeting)) +
+                " lines, and " + std::to_string(std::max(0, kMessageLines - nameLines - 1)) +
+                " remain; the dialog would cut it, shorten it";
         return false;
     }
     error = "--name \"" + options.name + "\": too long for " + kMessageRoom + ": \"" +
@@ -175,7 +176,7 @@ bool FitGreeting(const BrandingOptions& options, const std::u16string& name,
     return false;
 }
 
-bool BrandStrings(const BrandingOptions& options, StringBlock& strings,
+void BrandStrings(const BrandingOptions& options, StringBlock& strings,
                   const std::u16string& shownName) {
     if (!options.name.empty()) {
         strings[IDS_PRODUCT] = shownName;
@@ -186,10 +187,9 @@ bool BrandStrings(const BrandingOptions& options, StringBlock& strings,
         strings[IDS_CAPTION] = Wide(CaptionOf(options));
     if (!options.greeting.empty())
         strings[IDS_GREETING] = Wide(options.greeting);
-    return true;
 }
 
-bool BrandVersion(const BrandingOptions& options, VersionNode& root) {
+void BrandVersion(const BrandingOptions& options, VersionNode& root) {
     VersionNode* strings = ChildNode(root, u"StringFileInfo");
     VersionNode& table = strings->children.front();
     if (!options.version.empty()) {
@@ -209,7 +209,6 @@ bool BrandVersion(const BrandingOptions& options, VersionNode& root) {
         RemoveVersionString(table, u"CompanyName"); // the launcher's own maker is not the product's
     if (!options.copyright.empty())
         SetVersionString(table, u"LegalCopyright", Wide(options.copyright));
-    return true;
 }
 
 // Replaces the icon group and the icons it names; the new icons take the
