@@ -3,7 +3,9 @@
  * the edit control's margins, and how many lines the control wraps each text
  * given on the command line into. Its output, taken under Wine with Liberation
  * Sans standing in for Arial, is the table in tools/setuppack/MessageFit.cpp.
- * Usage: message-metrics [TEXT...]   (\n in a TEXT is a line break) */
+ * Built by the MinGW tree (tools/textmetrics). Usage, with Arial drawn as
+ * scripts/wine-prefix.sh sets it up: wine message-metrics.exe [TEXT...]
+ * (\n in a TEXT is a line break) */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
