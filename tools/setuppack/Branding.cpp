@@ -278,10 +278,10 @@ struct BrandingFiles {
 bool LoadBranding(const BrandingOptions& options, BrandingFiles& files, std::string& error) {
     // Texts from the package need not keep the options' limits: the dialog
     // shows the name shortened where it does not fit.
-    if (!CheckText("--name", options.name, options.nameFromPackage ? 4096 : kMaxNameLength,
-                   error) ||
+    if (!CheckText("--name", options.name,
+                   options.nameFromPackage ? kMaxPackageTextLength : kMaxNameLength, error) ||
         !CheckText("--company", options.company,
-                   options.companyFromPackage ? 4096 : kMaxCompanyLength, error) ||
+                   options.companyFromPackage ? kMaxPackageTextLength : kMaxCompanyLength, error) ||
         !CheckText("--copyright", options.copyright, kMaxCompanyLength, error) ||
         !CheckText("--greeting", options.greeting, kMaxGreetingLength, error) ||
         !CheckText("--title", options.title, kMaxNameLength, error))

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+// The most characters of a text read from a package that the branding keeps:
+// the dialog shows a name shortened anyway, and the version resource's
+// texts are counted in 16 bits.
+const size_t kMaxPackageTextLength = 1024;
+
 // A file that the build reads, with the option that names it.
 struct InputFile {
     const char* option; // "--icon"

@@ -393,11 +393,17 @@ bool ReadBack(const std::string& path, uint64_t launcherSize, unsigned long entr
 namespace {
 
 // A property's value as a text the branding takes: control characters (a
-// line break in a name) become blanks, blanks at either end go.
+// line break in a name) become blanks, blanks at either end go, and a text
+// beyond kMaxPackageTextLength characters is cut there.
 std::string Tidy(const std::string& value) {
     std::string text;
-    for (char c : value)
+    size_t characters = 0;
+    for (char c : value) {
+        bool starts = ((unsigned char)c & 0xC0) != 0x80;
+        if (starts && ++characters > kMaxPackageTextLength)
+            break;
         text += (unsigned char)c < 0x20 || c == 0x7F ? ' ' : c;
+    }
     size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos)
         return std::string();
