@@ -13,9 +13,9 @@
 int main(int argc, char** argv) {
     HFONT font = CreateFontA(16, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
                              FF_MODERN, "Arial");
-    HWND edit = CreateWindowExA(0, "Edit", "",
-                                WS_POPUP | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, 0, 0, 366,
-                                65, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    HWND edit =
+        CreateWindowExA(0, "Edit", "", WS_POPUP | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE, 0, 0,
+                        366, 65, NULL, NULL, GetModuleHandleA(NULL), NULL);
     SendMessageA(edit, WM_SETFONT, (WPARAM)font, TRUE);
     HDC dc = GetDC(edit);
     HGDIOBJ old = SelectObject(dc, font);
