@@ -152,7 +152,7 @@ with open(sys.argv[1], "wb") as out:
             size += len(line)
         out.write("".join(text).encode()[:piece])
 EOF
-"$SETUPPACK" build -o "$WORK/setup.exe" --stub "$LAUNCHER" "$WORK/product.msi" "$WORK/data.cab" >/dev/null
+"$SETUPPACK" build -o "$WORK/setup.exe" --stub "$LAUNCHER" --no-brand "$WORK/product.msi" "$WORK/data.cab" >/dev/null
 setup_size=$(stat -c %s "$WORK/setup.exe")
 
 # ---------------------------------------------------------------- Wine session

@@ -26,7 +26,9 @@ mkdir -p "$demo/payload"
 cp build/mingw/samples/splashscreen.exe "$demo/payload/"
 
 echo "== packing"
-"$setuppack" build -o "$demo/setup.exe" --stub build/mingw/app/launcher.exe \
+# The launcher's own texts (--no-brand), as the dialog's picture in the
+# README shows them; without it the setup would carry the sample's name.
+"$setuppack" build -o "$demo/setup.exe" --stub build/mingw/app/launcher.exe --no-brand \
     "$demo/payload/splashscreen.exe" "$demo/payload/HalcyraSample.msi"
 "$setuppack" list "$demo/setup.exe"
 

@@ -3,7 +3,8 @@
 # MinGW-w64 toolchains, zlib and libdeflate for both, xxHash and GoogleTest for
 # the tests, clang for the fuzzer, Wine (32-bit) and the fonts it draws Arial
 # with, Xvfb and friends for the end-to-end tests, wixl for real .msi packages,
-# lintian, man and file (for cpack) for the Debian package's checks,
+# libmsi (with GLib, which its pkg-config file names) for the packer's package
+# reader, lintian, man and file (for cpack) for the Debian package's checks,
 # osslsigncode and openssl for the CI recipe's signing, and pigz and Xlib
 # (the window watcher) for the benchmarks.
 # Idempotent, and silent when everything is already there.
@@ -12,6 +13,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     zlib1g-dev libdeflate-dev libxxhash-dev libgtest-dev googletest
+    libmsi-dev libglib2.0-dev
     clang libclang-rt-dev
     g++-mingw-w64-i686 libz-mingw-w64-dev
     wine wine32:i386 wine64

@@ -691,7 +691,8 @@ scenario_keyboard_after_failure() {
 # ---- branding -----------------------------------------------------------------
 
 # A setup branded at pack time: its caption, greeting and art carry the
-# product, and it installs as the plain one does.
+# product, and it installs as the plain one does; one packed from its package
+# alone carries the package's product.
 scenario_branded() {
     local branded_title='Quillmark Notes 2.3'
     wine "$fixtures/exit-code.exe" "$(winepath -w "$fixtures/setup-branded.exe")" \
@@ -733,6 +734,27 @@ scenario_branded() {
     expect_eq "message panel of the branded art" "$(pixel "$branded" 380 135)" "204,204,204"
     expect_continue_shown "$branded"
     expect_cancel_shown "$branded"
+
+    # Packed from the package alone, with no option: the dialog names the
+    # package's product and version, its art's title line differs from the
+    # stock one, and Cancel still ends it.
+    local from_package_title='Launcher E2E Product Setup'
+    wine "$fixtures/setup-from-package.exe" >"$work/from-package.log" 2>&1 &
+    launcher_pid=$!
+    window=$(timeout 20 xdotool search --sync --name "^$from_package_title\$" | head -n 1) ||
+        { fail "no '$from_package_title' window appeared"; return; }
+    sleep 0.5
+    expect_eq "greeting from the package" \
+        "$(wine "$fixtures/window-text.exe" "$from_package_title" $message_id 2>/dev/null)" \
+        $'Launcher E2E Product ver. 1.0\r\n\r\nAbout to extract and launch setup - press button to continue'
+    local from_package
+    from_package=$(shot from-package)
+    convert "$from_package" -crop 300x30+60+18 +repage "$work/from-package-title.png"
+    differing=$(compare -metric AE "$work/from-package-title.png" "$plain" null: 2>&1 || true)
+    ((${differing%% *} > 500)) ||
+        fail "the art's title line is the stock one ($differing pixels differ)"
+    click $cancel_at
+    wait_gone "$launcher_pid" 10 || fail "the setup branded from its package did not end"
 }
 
 # ---- the packed art ----------------------------------------------------------

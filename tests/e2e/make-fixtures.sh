@@ -3,6 +3,7 @@
 #   setup.exe               the launcher with a real package (wixl) and a text file
 #   setup-no-package.exe    the launcher with the text file only
 #   setup-branded.exe       setup.exe branded as "Quillmark Notes" 2.3.1
+#   setup-from-package.exe  setup.exe branded from its package alone (no option)
 #   setup-classic.exe       setup.exe on the launcher whose art is ordinary bitmaps
 #   setup-damaged.exe       setup.exe cut short inside the package's data
 #   setup-flipped-signature.exe  the package and 150 KB of random bytes (a file
@@ -51,17 +52,22 @@ printf 'Installed by the end-to-end tests.\n' >"$out/payload/installed.txt"
 (cd "$out/payload" && wixl -o e2e-product.msi "$here/e2e-product.wxs")
 printf 'Read me first.\r\n' >"$out/payload/readme.txt"
 
-"$setuppack" build -o "$out/setup.exe" --stub "$stub" \
+# The launcher as built (--no-brand): the scenarios read its own texts.
+"$setuppack" build -o "$out/setup.exe" --stub "$stub" --no-brand \
     "$out/payload/e2e-product.msi" "$out/payload/readme.txt"
-"$setuppack" build -o "$out/setup-no-package.exe" --stub "$stub" --allow-no-msi \
+"$setuppack" build -o "$out/setup-no-package.exe" --stub "$stub" --allow-no-msi --no-brand \
     "$out/payload/readme.txt"
 "$setuppack" verify "$out/setup.exe" >/dev/null
 # The same setup on the launcher whose art is also held as ordinary bitmaps.
 "$setuppack" build -o "$out/setup-classic.exe" --stub "$mingw/app/launcher-classic-art.exe" \
-    "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
+    --no-brand "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
 "$setuppack" build -o "$out/setup-branded.exe" --name "Quillmark Notes" --version 2.3.1 \
     --company "Quillmark Ltd." --title "Quillmark Notes 2.3" --stub "$stub" \
     "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
+"$setuppack" build -o "$out/setup-from-package.exe" --stub "$stub" \
+    "$out/payload/e2e-product.msi" >"$out/from-package.out"
+grep -q '^branded "Launcher E2E Product" version 1.0.0, company "Setup Launcher Tests" (name, version and company from e2e-product.msi)' \
+    "$out/from-package.out" || { echo "setup-from-package.exe: build said:" >&2; cat "$out/from-package.out" >&2; exit 1; }
 
 # The package is the first entry and nearly all of the archive: halfway
 # through the archive lies inside its data.
@@ -77,7 +83,7 @@ if [ "$status" -ne 1 ] || ! grep -q "entry 1 at offset $start: data cut off" "$o
 fi
 # Damage as downloads bring it, at places that no check but the seal sees.
 head -c 150000 /dev/urandom >"$out/payload/data.bin"
-"$setuppack" build -o "$out/setup-big.exe" --stub "$stub" \
+"$setuppack" build -o "$out/setup-big.exe" --stub "$stub" --no-brand \
     "$out/payload/e2e-product.msi" "$out/payload/data.bin"
 python3 - "$out/setup-big.exe" "$start" "$out" <<'PY'
 import struct, sys
@@ -104,7 +110,7 @@ PY
 # A payload that takes seconds to extract: 300 MB of random bytes in base64,
 # which deflate packs to about three quarters. Only the setup is kept.
 head -c 225000000 /dev/urandom | base64 -w 76 >"$out/payload/long.txt"
-"$setuppack" build -o "$out/setup-long.exe" --stub "$stub" -l 1 \
+"$setuppack" build -o "$out/setup-long.exe" --stub "$stub" --no-brand -l 1 \
     "$out/payload/e2e-product.msi" "$out/payload/long.txt" >/dev/null
 rm "$out/payload/long.txt"
 

@@ -9,11 +9,20 @@
 #include "tools/setuppack/Branding.h"
 #include "tools/setuppack/EntryWriter.h"
 #include "tools/setuppack/Packer.h"
+#include "tools/setuppack/VersionResource.h"
+#include "app/LauncherResources.h"
+#include "tools/setuppack/BitmapFile.h"
+#include "tools/setuppack/Cli.h"
+#include "tools/setuppack/ResourceSection.h"
+#include "tools/setuppack/StringTable.h"
+#include "tools/setuppack/Utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -26,33 +35,46 @@ IndexedImage DefaultArt(const std::string& title = Art::kDefaultTitle) {
     return Quantize(Art::DrawBackground(title), {ToRgb8(Art::kKeyColor), ToRgb8(Art::kPanelColor)});
 }
 
-TEST(Branding, ParsesVersionsOfTwoToFourParts) {
+// Versions as release engineers write them: the fixed version is the
+// leading numbers; only a text that opens with none is refused.
+TEST(Branding, ParsesTheLeadingNumbersOfAVersion) {
     struct Case {
         const char* text;
         bool valid;
         uint16_t parts[4];
+        const char* shown; // as the greeting shows it
     };
     const Case cases[] = {
-        {"1.62", true, {1, 62, 0, 0}},
-        {"2.3.1", true, {2, 3, 1, 0}},
-        {"1.62.0.5027", true, {1, 62, 0, 5027}},
-        {"65535.0.65535.1", true, {65535, 0, 65535, 1}},
-        {"2", false, {}},
-        {"2.3.1.4.5", false, {}},
-        {"2..3", false, {}},
-        {"2.3.", false, {}},
-        {"2.65536", false, {}},
-        {"v2.3", false, {}},
-        {"2.3-beta", false, {}},
-        {"", false, {}},
+        {"1.62", true, {1, 62, 0, 0}, "1.62"},
+        {"2.3.1", true, {2, 3, 1, 0}, "2.3.1"},
+        {"1.62.0.5027", true, {1, 62, 0, 5027}, "1.62.5027"},
+        {"65535.0.65535.1", true, {65535, 0, 65535, 1}, "65535.0.65535.1"},
+        {"4.7.2-rc1", true, {4, 7, 2, 0}, "4.7.2"},
+        {"v4.7.2", true, {4, 7, 2, 0}, "4.7.2"},
+        {"V10.1 beta", true, {10, 1, 0, 0}, "10.1"},
+        {"1.2.3.4.5", true, {1, 2, 3, 4}, "1.2.3.4"},
+        {"2", true, {2, 0, 0, 0}, "2.0"},
+        {"2.3.", true, {2, 3, 0, 0}, "2.3"},
+        {"2.3-beta", true, {2, 3, 0, 0}, "2.3"},
+        {"beta", false, {}, ""},
+        {"v", false, {}, ""},
+        {"v.1", false, {}, ""},
+        {"-1.2", false, {}, ""},
+        {"2.65536", false, {}, ""},
+        {"0000070000", false, {}, ""},
+        {"", false, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         uint16_t parts[4];
-        ASSERT_EQ(c.valid, ParseVersion(c.text, parts));
+        std::string problem;
+        ASSERT_EQ(c.valid, ParseVersion(c.text, parts, &problem));
         if (c.valid) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(c.parts[i], parts[i]);
+            EXPECT_EQ(ShownVersion(parts), c.shown);
+        } else {
+            EXPECT_FALSE(problem.empty());
         }
     }
 }
@@ -166,7 +188,9 @@ TEST(Branding, RefusesOptionsItCannotHonour) {
     auto artFile = [](BrandingOptions& o, const std::string& v) { o.art = v; };
     auto greeting = [](BrandingOptions& o, const std::string& v) { o.greeting = v; };
     const Case cases[] = {
-        {"version syntax", with(version, "2.3-beta"), "--version 2.3-beta: give two to four"},
+        {"a version without a number", with(version, "beta"),
+         "--version beta: no version number at its start"},
+        {"a version part too large", with(version, "2.70000"), "part 2 is above 65535"},
         {"not UTF-8", with(name, "Caf\xE9"), "--name: not UTF-8"},
         {"a line break", with(greeting, "one\ntwo"), "control character"},
         {"a long name", with(name, std::string(101, 'N')), "longer than 100"},
@@ -204,6 +228,13 @@ TEST(Branding, RefusesOptionsItCannotHonour) {
     EXPECT_TRUE(CheckBranding(good, error)) << error;
     good.art = WriteArt(temp, "good8.bmp", art);
     EXPECT_TRUE(CheckBranding(good, error)) << error;
+    // With --art the title is the caption only: any text, not the title
+    // font's, within the texts' length.
+    good.title = "Caf\xC3\xA9 Notes \xE2\x80\x94 the whole product line, every edition of it";
+    EXPECT_TRUE(CheckBranding(good, error)) << error;
+    good.title = std::string(101, 'T');
+    EXPECT_FALSE(CheckBranding(good, error));
+    EXPECT_NE(error.find("--title: longer than 100"), std::string::npos) << error;
 }
 
 // Nothing asked, nothing changed: the setup starts with the launcher's bytes.
@@ -407,6 +438,321 @@ TEST_F(BrandedBuild, RefusesBrandingThatHoldsTheEntrySignature) {
         EXPECT_NE(m_error.find("entry signature"), std::string::npos) << m_error;
         EXPECT_FALSE(FileExists(m_temp / "setup.exe"));
     }
+}
+
+} // namespace
+
+namespace {
+
+const std::string kData = SETUP_TEST_DATA;
+
+// The texts the branding wrote into the launcher part of a setup.
+struct BrandedTexts {
+    StringBlock strings;
+    std::map<std::string, std::string> version; // the version resource's named texts
+    uint16_t fixed[4] = {};
+};
+
+BrandedTexts ReadBrandedTexts(const std::string& setup) {
+    BrandedTexts texts;
+    std::vector<Resource> resources;
+    std::string error;
+    EXPECT_TRUE(ReadResources(ReadFile(setup), resources, error)) << error;
+    Resource* block = FindResource(resources, kResourceString, 1);
+    Resource* version = FindResource(resources, kResourceVersion, 1);
+    if (!block || !version) {
+        ADD_FAILURE() << "no string table or version resource";
+        return texts;
+    }
+    texts.strings = DecodeStringBlock(block->data);
+    VersionNode root;
+    size_t end = 0;
+    EXPECT_TRUE(ParseVersionNode(version->data, 0, version->data.size(), root, end));
+    GetFixedVersion(root, texts.fixed);
+    for (const VersionNode& entry : ChildNode(root, u"StringFileInfo")->children.front().children) {
+        std::u16string text;
+        for (size_t i = 0; i + 1 < entry.value.size(); i += 2)
+            text.push_back(char16_t(entry.value[i] | (entry.value[i + 1] << 8)));
+        while (!text.empty() && text.back() == 0)
+            text.pop_back();
+        texts.version[ToUtf8(entry.key)] = ToUtf8(text);
+    }
+    return texts;
+}
+
+std::string Utf8Of(const std::u16string& text) {
+    return ToUtf8(text);
+}
+
+// With no option, build takes the product's name, version and company from
+// the package, and says so in one line; options given win over the package.
+TEST_F(BrandedBuild, BrandsFromThePackage) {
+    struct Case {
+        const char* package;
+        const char* nameOption;
+        const char* name; // as the version resource and the another-instance message name it
+        const char* version;
+        const char* company; // "" for none
+        const char* says;
+    } cases[] = {
+        {"unicode.msi", nullptr,
+         "St\xC3\xBC"
+         "di\xC3\xB8 N\xC3\xB8tes \xE2\x80\x94 Caf\xC3\xA9",
+         "4.7.2",
+         "\xC3\x86r\xC3\xB8 S\xC3\xB8"
+         "ftware GmbH",
+         "branded \"St\xC3\xBC"
+         "di\xC3\xB8 N\xC3\xB8tes \xE2\x80\x94 Caf\xC3\xA9\" version 4.7.2, "
+         "company \"\xC3\x86r\xC3\xB8 S\xC3\xB8"
+         "ftware GmbH\" (name, version and company from "
+         "unicode.msi)"},
+        {"no-manufacturer.msi", nullptr, "Quillmark Notes", "2.3.1", "",
+         "branded \"Quillmark Notes\" version 2.3.1 (name and version from no-manufacturer.msi), "
+         "title line \"Quillmark Notes 2.3\""},
+        {"no-manufacturer.msi", "Quillmark Sheets", "Quillmark Sheets", "2.3.1", "",
+         "branded \"Quillmark Sheets\" version 2.3.1 (version from no-manufacturer.msi), title "
+         "line \"Quillmark Sheets 2.3\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        PackOptions options = Options();
+        options.inputs = {kData + "/" + c.package};
+        options.brandFromPackage = true;
+        if (c.nameOption)
+            options.branding.name = c.nameOption;
+        std::string branded;
+        m_warnings.clear();
+        ASSERT_TRUE(BuildSetup(options, m_warnings, branded, m_error)) << m_error;
+        EXPECT_EQ(branded, c.says);
+        EXPECT_TRUE(m_warnings.empty()) << m_warnings.front();
+        BrandedTexts texts = ReadBrandedTexts(options.output);
+        EXPECT_EQ(Utf8Of(texts.strings[IDS_PRODUCT]), c.name);
+        EXPECT_EQ(Utf8Of(texts.strings[IDS_CAPTION]), std::string(c.name) + " Setup");
+        EXPECT_EQ(Utf8Of(texts.strings[IDS_ANOTHER_INSTANCE]),
+                  "Another instance of " + std::string(c.name) + " Setup is already running.");
+        EXPECT_EQ(texts.version["ProductName"], c.name);
+        EXPECT_EQ(texts.version["ProductVersion"], c.version);
+        EXPECT_EQ(texts.version.count("CompanyName"), *c.company ? 1u : 0u);
+        if (*c.company)
+            EXPECT_EQ(texts.version["CompanyName"], c.company);
+        fs::remove(options.output);
+    }
+}
+
+// A name from the package that the dialog would cut is shown shortened and
+// the build says so; the version resource keeps the whole name. The same
+// name given as --name is refused with its room.
+TEST_F(BrandedBuild, ShortensALongNameFromThePackageAndRefusesItAsAnOption) {
+    const std::string whole =
+        "IVI.NET Shared Components 1.3 for .NET 2.0 with the Instrument Drivers Runtime";
+    PackOptions options = Options();
+    options.inputs = {kData + "/long-name.msi"};
+    options.brandFromPackage = true;
+    // Two lines, which leave the name one.
+    options.branding.greeting =
+        "Ready to install on this computer. It takes a minute or two, and no restart.";
+    std::string branded;
+    ASSERT_TRUE(BuildSetup(options, m_warnings, branded, m_error)) << m_error;
+    BrandedTexts texts = ReadBrandedTexts(options.output);
+    std::string shown = Utf8Of(texts.strings[IDS_PRODUCT]);
+    EXPECT_LT(shown.size(), whole.size());
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+    EXPECT_EQ(texts.version["ProductName"], whole);
+    ASSERT_EQ(m_warnings.size(), 1u);
+    EXPECT_NE(m_warnings[0].find("the dialog shows \"" + shown + "\""), std::string::npos)
+        << m_warnings[0];
+    fs::remove(options.output);
+
+    options.branding.name = whole;
+    EXPECT_FALSE(Build(options));
+    EXPECT_EQ(m_error.rfind("--name \"" + whole + "\": too long for the dialog's message area", 0),
+              0u)
+        << m_error;
+    EXPECT_NE(m_error.find("room for"), std::string::npos) << m_error;
+    EXPECT_FALSE(FileExists(options.output));
+}
+
+// Every text given is checked where the dialog shows it: a greeting that
+// would be cut is refused, and so is a name that leaves the greeting no room.
+TEST_F(BrandedBuild, RefusesTextsTheDialogWouldCut) {
+    struct {
+        const char* what;
+        std::string name, greeting;
+        const char* says;
+    } cases[] = {
+        {"a greeting of three lines", "Quillmark Notes",
+         "Ready to install Quillmark Notes on this computer. It takes a minute or two, and the "
+         "computer need not restart afterwards; press Continue to begin, Cancel to stop.",
+         "--greeting: too long for the dialog's message area"},
+        {"a name of two lines beside a greeting of two",
+         "Quillmark Notes Professional Edition for Teams and Enterprises",
+         "Ready to install Quillmark Notes on this computer. It takes a minute or two.",
+         "--name \"Quillmark Notes Professional Edition for Teams and Enterprises\": too long"},
+        {"a name of three lines", std::string(60, 'W'), "", "--name \"WWWWWWWWWW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackOptions options = Options();
+        options.branding.name = c.name;
+        options.branding.version = "2.3.1";
+        options.branding.greeting = c.greeting;
+        EXPECT_FALSE(Build(options));
+        EXPECT_EQ(m_error.rfind(c.says, 0), 0u) << m_error;
+        EXPECT_FALSE(FileExists(options.output));
+    }
+    // The same texts, shorter, fit.
+    PackOptions options = Options();
+    options.branding.name = "Quillmark Notes";
+    options.branding.version = "2.3.1";
+    options.branding.greeting = "Ready to install Quillmark Notes on this computer.";
+    EXPECT_TRUE(Build(options)) << m_error;
+}
+
+// A package that cannot be read stops the build, naming it, unless
+// --allow-no-msi; --no-brand (no brandFromPackage) never reads it.
+TEST_F(BrandedBuild, APackageThatCannotBeReadIsRefused) {
+    PackOptions options = Options(); // product.msi: a compound header, no database
+    options.brandFromPackage = true;
+    EXPECT_FALSE(Build(options));
+    EXPECT_EQ(m_error.rfind(m_temp / "product.msi" + ": cannot read the product's name", 0), 0u)
+        << m_error;
+    EXPECT_NE(m_error.find("--no-brand"), std::string::npos) << m_error;
+    EXPECT_FALSE(FileExists(options.output));
+
+    options.allowNoMsi = true;
+    m_warnings.clear();
+    EXPECT_TRUE(Build(options)) << m_error;
+    ASSERT_EQ(m_warnings.size(), 1u);
+    EXPECT_EQ(m_warnings[0].rfind(m_temp / "product.msi" + ": cannot read", 0), 0u);
+    fs::remove(options.output);
+
+    options.allowNoMsi = false;
+    options.brandFromPackage = false;
+    EXPECT_TRUE(Build(options)) << m_error;
+    Bytes launcher = FakeBrandableLauncher(), setup = ReadFile(options.output);
+    EXPECT_TRUE(std::equal(launcher.begin(), launcher.end(), setup.begin()));
+}
+
+// A version as written stays whole in the texts; its leading numbers are
+// the fixed version. --copyright lands in the version resource.
+TEST_F(BrandedBuild, KeepsTheVersionAsWrittenAndTheCopyright) {
+    PackOptions options = Options();
+    options.branding.name = "Quillmark Notes";
+    options.branding.version = "v4.7.2-rc1";
+    options.branding.copyright = "\xC2\xA9 2026 Quillmark Ltd.";
+    ASSERT_TRUE(Build(options)) << m_error;
+    BrandedTexts texts = ReadBrandedTexts(options.output);
+    EXPECT_EQ(texts.version["ProductVersion"], "v4.7.2-rc1");
+    EXPECT_EQ(texts.version["FileVersion"], "v4.7.2-rc1");
+    EXPECT_EQ(texts.version["LegalCopyright"], options.branding.copyright);
+    const uint16_t expected[4] = {4, 7, 2, 0};
+    EXPECT_TRUE(std::equal(expected, expected + 4, texts.fixed));
+}
+
+// The art as common tools write it: ImageMagick's V5 headers (24 bits, 8 bits
+// with a palette, 32 bits with colour masks) and a V4 header read as the
+// plain one does, and go into the launcher with the plain header.
+TEST(BrandingArt, ReadsTheHeadersCommonToolsWrite) {
+    TempDir temp;
+    IndexedImage stock = DefaultArt();
+    // A V4 header: the V5 file without the V5 header's last 16 bytes.
+    Bytes v5 = ReadFile(kData + "/art-v5-24.bmp");
+    Bytes v4(v5.begin(), v5.begin() + 14 + 108);
+    v4.insert(v4.end(), v5.begin() + 14 + 124, v5.end());
+    auto put32 = [](Bytes& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(v4, 14, 108);
+    put32(v4, 10, (v5[10] | v5[11] << 8) - 16);
+    put32(v4, 2, uint32_t(v4.size()));
+    WriteFile(temp / "art-v4-24.bmp", v4);
+    for (std::string path : {kData + "/art-v5-24.bmp", kData + "/art-v5-8.bmp",
+                             kData + "/art-v5-32.bmp", temp / "art-v4-24.bmp"}) {
+        SCOPED_TRACE(path);
+        Bitmap bitmap;
+        std::string error;
+        ASSERT_TRUE(ReadBitmap(path, Art::kWidth, Art::kHeight, bitmap, error)) << error;
+        for (int y = 0; y < stock.height; ++y)
+            for (int x = 0; x < stock.width; ++x)
+                ASSERT_EQ(bitmap.pixels[size_t(y) * stock.width + x], stock.At(x, y))
+                    << "(" << x << ", " << y << ")";
+        EXPECT_EQ(bitmap.resource[0], 40);
+        BrandingOptions options;
+        options.art = path;
+        EXPECT_TRUE(CheckBranding(options, error)) << error;
+    }
+}
+
+// Each refusal names the file and says why.
+TEST(BrandingArt, NamesTheFileAndTheReason) {
+    TempDir temp;
+    Bytes good = EncodeBmp8(DefaultArt());
+    auto variant = [&](const std::string& name, void (*change)(Bytes&)) {
+        Bytes bytes = good;
+        change(bytes);
+        WriteFile(temp / name, bytes);
+        return temp / name;
+    };
+    struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {kData + "/art-v5-8-rle.bmp", "run-length compressed (RLE8)"},
+        {variant("png.bmp", [](Bytes& b) { b[0] = 0x89; }), "not a .bmp file"},
+        {variant("os2.bmp", [](Bytes& b) { b[14] = 12; }), "an OS/2 bitmap"},
+        {variant("header.bmp", [](Bytes& b) { b[14] = 200; }), "a header of 200 bytes"},
+        {variant("cut.bmp", [](Bytes& b) { b.resize(b.size() - 100); }),
+         "shorter than its picture"},
+        {variant("palette.bmp", [](Bytes& b) { b[47] = 2; }), "a palette of 512 colours"},
+        {variant("masks.bmp",
+                 [](Bytes& b) {
+                     b[28] = 32;
+                     b[30] = 3;
+                 }),
+         "colour masks other than"},
+        {temp / "missing.bmp", "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        BrandingOptions options;
+        options.art = c.path;
+        std::string error;
+        EXPECT_FALSE(CheckBranding(options, error));
+        EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// The template is the stock art without its title line: accepted as --art,
+// the same as the stock art below the header, and never written over a file.
+TEST(BrandingArt, TheTemplateIsTheStockArtWithoutItsTitle) {
+    TempDir temp;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunSetupPack({"art-template", "-o", temp / "art.bmp"}, out, err, false), 0)
+        << err.str();
+    Bitmap art;
+    std::string error;
+    ASSERT_TRUE(ReadBitmap(temp / "art.bmp", Art::kWidth, Art::kHeight, art, error)) << error;
+    BrandingOptions options;
+    options.art = temp / "art.bmp";
+    EXPECT_TRUE(CheckBranding(options, error)) << error;
+    IndexedImage stock = DefaultArt();
+    int differing = 0;
+    for (int y = 0; y < stock.height; ++y)
+        for (int x = 0; x < stock.width; ++x)
+            if (art.pixels[size_t(y) * stock.width + x] != stock.At(x, y)) {
+                ++differing;
+                EXPECT_LT(y, 62) << "(" << x << ", " << y << ") differs below the header";
+            }
+    EXPECT_GT(differing, 200) << "the title line is still drawn";
+
+    WriteFile(temp / "mine.bmp", ToBytes("my own art"));
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunSetupPack({"art-template", "-o", temp / "mine.bmp"}, out2, err2, false), 1);
+    EXPECT_NE(err2.str().find("mine.bmp: already exists"), std::string::npos) << err2.str();
+    EXPECT_EQ(ReadFile(temp / "mine.bmp"), ToBytes("my own art"));
 }
 
 } // namespace

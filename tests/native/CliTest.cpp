@@ -18,8 +18,9 @@ protected:
         WriteFile(m_temp / "launcher.exe", FakeLauncher());
         WriteFile(m_temp / "product.msi", FakePackage(TextBytes(2 * kChunkSize - 5, 1)));
         WriteFile(m_temp / "noise.bin", RandomBytes(1000, 2));
+        // The stand-in launcher has no resources to brand.
         ASSERT_EQ(Run({"build", "-o", m_temp / "setup.exe", "--stub", m_temp / "launcher.exe", "-j",
-                       "2", m_temp / "product.msi", m_temp / "noise.bin"}),
+                       "2", "--no-brand", m_temp / "product.msi", m_temp / "noise.bin"}),
                   kExitOk)
             << m_err;
     }
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(CliTest, BuildSaysWhatItWroteInOneLine) {
     ASSERT_EQ(Run({"build", "-o", m_temp / "again.exe", "--stub", m_temp / "launcher.exe",
-                   m_temp / "product.msi", m_temp / "noise.bin"}),
+                   "--no-brand", m_temp / "product.msi", m_temp / "noise.bin"}),
               kExitOk)
         << m_err;
     EXPECT_EQ(m_out, m_temp / "again.exe" + ": " +
@@ -54,6 +55,36 @@ TEST_F(CliTest, BuildSaysWhatItWroteInOneLine) {
               kExitFailed);
     EXPECT_EQ(m_out, "");
     EXPECT_NE(m_err.find("files to pack"), std::string::npos) << m_err;
+}
+
+// Without options, build brands the setup from its package and says what it
+// branded on a second line; --no-brand takes no branding option.
+TEST_F(CliTest, BuildBrandsFromThePackageAndSaysSo) {
+    WriteFile(m_temp / "brandable.exe", FakeBrandableLauncher());
+    const std::string package = std::string(SETUP_TEST_DATA) + "/no-manufacturer.msi";
+    ASSERT_EQ(Run({"build", "-o", m_temp / "branded.exe", "--stub", m_temp / "brandable.exe",
+                   "--copyright", "(c) Quillmark", package}),
+              kExitOk)
+        << m_err;
+    EXPECT_EQ(m_out, m_temp / "branded.exe" + ": " +
+                         std::to_string(fs::file_size(m_temp / "branded.exe")) +
+                         " bytes, 1 file\nbranded \"Quillmark Notes\" version 2.3.1 (name and "
+                         "version from no-manufacturer.msi), title line \"Quillmark Notes 2.3\"\n");
+    EXPECT_EQ(m_err, "");
+
+    ASSERT_EQ(Run({"build", "-o", m_temp / "plain.exe", "--stub", m_temp / "brandable.exe",
+                   "--no-brand", package}),
+              kExitOk)
+        << m_err;
+    EXPECT_EQ(m_out.find("branded"), std::string::npos) << m_out;
+    Bytes launcher = FakeBrandableLauncher(), setup = ReadFile(m_temp / "plain.exe");
+    EXPECT_TRUE(std::equal(launcher.begin(), launcher.end(), setup.begin()));
+
+    EXPECT_EQ(Run({"build", "-o", m_temp / "x.exe", "--stub", m_temp / "brandable.exe",
+                   "--no-brand", "--name", "Quillmark", package}),
+              kExitUsage);
+    EXPECT_NE(m_err.find("--no-brand leaves the launcher as built"), std::string::npos) << m_err;
+    EXPECT_FALSE(FileExists(m_temp / "x.exe"));
 }
 
 // Without --stub, build packs onto the launcher installed beside setuppack;
@@ -168,6 +199,7 @@ TEST_F(CliTest, UsageErrorsHelpAndVersion) {
         EXPECT_EQ(Run({"build", "-o", "x.exe", help}), kExitOk) << help;
         EXPECT_EQ(m_out.rfind("Usage: setuppack build", 0), 0u) << m_out;
         EXPECT_NE(m_out.find("Build options:"), std::string::npos) << m_out;
+        EXPECT_NE(m_out.find("--no-brand"), std::string::npos) << m_out;
         EXPECT_EQ(m_out.find("setuppack verify"), std::string::npos) << m_out;
         EXPECT_EQ(m_err, "");
     }

@@ -11,8 +11,20 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/setuppack-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "install-test: $*" >&2; exit 1; }
 
-# A small payload: a file that opens as a compound document, as packages do.
-{ printf '\320\317\021\340\241\261\032\341'; seq 1 20000; } >"$work/product.msi"
+# A small payload: a real package (wixl), whose name, version and maker the
+# installed packer reads for the branding, and a text file.
+cat >"$work/product.wxs" <<'WXS'
+<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="Release Test Product" Language="1033" Version="3.4.5"
+           Manufacturer="Release Tests" UpgradeCode="5D2F3A4B-6C7D-4E8F-9A0B-1C2D3E4F5A6B">
+    <Package InstallerVersion="200" Compressed="yes" />
+    <Directory Id="TARGETDIR" Name="SourceDir" />
+    <Feature Id="Main" Level="1" />
+  </Product>
+</Wix>
+WXS
+wixl -o "$work/product.msi" "$work/product.wxs"
 printf 'Read me.\r\n' >"$work/readme.txt"
 
 # check_install BIN_DIR LAUNCHER: the packer in BIN_DIR names LAUNCHER and
@@ -24,11 +36,14 @@ check_install() {
     cmp "$expected" "$launcher" || fail "$expected is not the launcher that was built"
     rm -f "$work/setup.exe"
     out=$("$bin/setuppack" build -o "$work/setup.exe" "$work/product.msi" "$work/readme.txt")
-    [[ $out == "$work/setup.exe: $(stat -c %s "$work/setup.exe") bytes, 2 files" ]] ||
+    [[ $out == "$work/setup.exe: $(stat -c %s "$work/setup.exe") bytes, 2 files"$'\n''branded "Release Test Product" version 3.4.5, company "Release Tests" (name, version and company from product.msi), title line "Release Test Product 3.4"' ]] ||
         fail "build said: $out"
+    "$bin/setuppack" verify "$work/setup.exe" >/dev/null
+    # Unbranded, the setup starts with the launcher's bytes.
+    rm -f "$work/setup.exe"
+    "$bin/setuppack" build -o "$work/setup.exe" --no-brand "$work/product.msi" >/dev/null
     cmp -n "$(stat -c %s "$launcher")" "$launcher" "$work/setup.exe" ||
         fail "the setup does not start with the launcher"
-    "$bin/setuppack" verify "$work/setup.exe" >/dev/null
 }
 
 # installed_files PREFIX: what an install puts below PREFIX, sorted. The
@@ -71,6 +86,8 @@ deb)
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/listed"
     installed_files ./usr | diff - "$work/listed" || fail "$deb holds other files"
     dpkg-deb -f "$deb" Package Version Architecture Depends
+    # shlibdeps found the package reader's library.
+    dpkg-deb -f "$deb" Depends | grep -q 'libmsi0' || fail "$deb does not depend on libmsi0"
     # The packer the package holds, unpacked anywhere, finds its launcher.
     dpkg-deb -x "$deb" "$work/root"
     check_install "$work/root/usr/bin" "$work/root/usr/share/setuppack/launcher.exe"

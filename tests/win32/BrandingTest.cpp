@@ -100,25 +100,38 @@ COLORREF PixelOf(HBITMAP bitmap, int width, int height, int x, int y) {
 
 struct Expected {
     const char* file;
-    const char* product;  // string 2
-    const char* caption;  // string 3
-    const char* greeting; // string 4
+    const char* anotherInstance; // string 1
+    const char* product;         // string 2
+    const char* caption;         // string 3
+    const char* greeting;        // string 4
     DWORD versionMS, versionLS;
     const char* company;
     const char* productName;
     const char* productVersion;
     const char* description;
+    const char* copyright;
 };
 
 const Expected kLaunchers[] = {
-    {"plain.exe", "Halcyra", "Setup Launcher",
-     "About to extract and launch setup - press button to continue", 0x0001003E, 0x000013A3,
-     "Halcyra", "Halcyra Setup Launcher", "1.62.5027", "Setup Launcher"},
-    {"branded.exe", "Quillmark Notes", "Quillmark Notes", "Ready to install Quillmark Notes.",
-     0x00020003, 0x00010000, "Quillmark Ltd", "Quillmark Notes", "2.3.1", "Quillmark Notes"},
-    {"art.exe", "Halcyra", "Setup Launcher",
-     "About to extract and launch setup - press button to continue", 0x00040005, 0x00060007,
-     "Halcyra", "Halcyra Setup Launcher", "4.5.6.7", "Setup Launcher"},
+    {"plain.exe", "Another instance of the Setup Launcher is already running.", "Halcyra",
+     "Setup Launcher", "About to extract and launch setup - press button to continue", 0x0001003E,
+     0x000013A3, "Halcyra", "Halcyra Setup Launcher", "1.62.5027", "Setup Launcher", "(none)"},
+    {"branded.exe", "Another instance of Quillmark Notes Setup is already running.",
+     "Quillmark Notes", "Quillmark Notes", "Ready to install Quillmark Notes.", 0x00020003,
+     0x00010000, "Quillmark Ltd", "Quillmark Notes", "2.3.1", "Quillmark Notes", "(none)"},
+    {"art.exe", "Another instance of the Setup Launcher is already running.", "Halcyra",
+     "Setup Launcher", "About to extract and launch setup - press button to continue", 0x00040005,
+     0x00060007, "Halcyra", "Halcyra Setup Launcher", "4.5.6.7", "Setup Launcher", "(none)"},
+    // From the package: no Manufacturer, so no company (not the launcher's).
+    {"package.exe", "Another instance of Quillmark Sheets Setup is already running.",
+     "Quillmark Sheets", "Quillmark Sheets Setup",
+     "About to extract and launch setup - press button to continue", 0x00030001, 0x00040000,
+     "(none)", "Quillmark Sheets", "3.1.4", "Quillmark Sheets Setup", "(c) 2026 Quillmark Ltd"},
+    // The version's text as written, its leading numbers as the fixed version.
+    {"written.exe", "Another instance of Quillmark Notes Setup is already running.",
+     "Quillmark Notes", "Quillmark Notes Setup",
+     "About to extract and launch setup - press button to continue", 0x00040007, 0x00020000,
+     "Quillmark Ltd", "Quillmark Notes", "4.7.2-rc1", "Quillmark Notes Setup", "(none)"},
 };
 
 TEST(Branding, StringsAndVersionReadBackThroughTheSystem) {
@@ -127,6 +140,7 @@ TEST(Branding, StringsAndVersionReadBackThroughTheSystem) {
         SCOPED_TRACE(e.file);
         Launcher launcher(e.file);
         ASSERT_TRUE(launcher.Module() != NULL) << launcher.Path() << ": " << GetLastError();
+        EXPECT_EQ(e.anotherInstance, launcher.String(1));
         EXPECT_EQ(e.product, launcher.String(2));
         EXPECT_EQ(e.caption, launcher.String(3));
         EXPECT_EQ(e.greeting, launcher.String(4));
@@ -146,6 +160,7 @@ TEST(Branding, StringsAndVersionReadBackThroughTheSystem) {
         EXPECT_EQ(e.productName, Launcher::VersionString(block, "ProductName"));
         EXPECT_EQ(e.productVersion, Launcher::VersionString(block, "ProductVersion"));
         EXPECT_EQ(e.description, Launcher::VersionString(block, "FileDescription"));
+        EXPECT_EQ(e.copyright, Launcher::VersionString(block, "LegalCopyright"));
         EXPECT_EQ("setup.exe", Launcher::VersionString(block, "OriginalFilename"));
     }
 }

@@ -16,7 +16,7 @@ head -c 200000 /dev/urandom >"$dir/data.cab"
 { printf '\320\317\021\340\241\261\032\341'; seq 1 40000; } >"$dir/product.msi"
 printf 'x' >"$dir/one byte.txt"
 
-"$setuppack" build -o "$dir/setup.exe" --stub "$mingw/tests/win32/extract_probe.exe" \
+"$setuppack" build -o "$dir/setup.exe" --stub "$mingw/tests/win32/extract_probe.exe" --no-brand \
     "$dir/product.msi" "$dir/data.cab" "$dir/one byte.txt"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 

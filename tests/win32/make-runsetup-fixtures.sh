@@ -28,7 +28,8 @@ printf 'Read me first.\r\n' >"$out/without-package/readme.txt"
 seq 1 30000 >"$out/without-package/data.bin"
 cp "$splash" "$out/without-package/splashscreen.exe"
 
-pack() { "$setuppack" build -o "$@"; }
+# The stand-in launcher has no resources to brand.
+pack() { "$setuppack" build --no-brand -o "$@"; }
 pack "$out/setup-with-package.exe" --stub "$stub" "$splash" "$msi"
 pack "$out/setup-without-package.exe" --stub "$stub" --allow-no-msi \
     "$out/without-package/splashscreen.exe" "$out/without-package/readme.txt" \

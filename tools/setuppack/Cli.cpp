@@ -2,6 +2,7 @@
 
 #include "archive/PayloadArchive.h"
 #include "tools/setuppack/ArchiveScan.h"
+#include "tools/setuppack/Branding.h"
 #include "tools/setuppack/ChunkCompressor.h"
 #include "tools/setuppack/FileNames.h"
 #include "tools/setuppack/InstalledLauncher.h"
@@ -26,6 +27,7 @@ const char kUsage[] =
     "       setuppack list SETUP.EXE\n"
     "       setuppack verify SETUP.EXE\n"
     "       setuppack extract SETUP.EXE [-C DIR]\n"
+    "       setuppack art-template -o ART.BMP\n"
     "       setuppack --help | --version\n"
     "\n"
     "build    writes the launcher followed by an archive of the files, in the order\n"
@@ -36,6 +38,8 @@ const char kUsage[] =
     "         fault and names it.\n"
     "extract  writes every file into DIR (default: the current folder) with the\n"
     "         launcher's own extraction code.\n"
+    "art-template  writes the stock dialog art without its title line, a 410 x 216\n"
+    "         .bmp to draw --art on (it never replaces a file).\n"
     "\n";
 
 const char kBuildDescription[] =
@@ -50,7 +54,12 @@ const char kBuildDescription[] =
     "target, or the branding would put the archive's entry signature into the\n"
     "launcher. The setup is read back with the launcher's reader before it\n"
     "replaces the output. On success it prints the output, its size and the\n"
-    "number of files.\n"
+    "number of files, and on a second line what it branded.\n"
+    "\n"
+    "The setup carries the product's name, version and company: from the options\n"
+    "below, or else from the package's Property table (ProductName, ProductVersion,\n"
+    "Manufacturer); a package that cannot be read is refused. The art's title line\n"
+    "is then the name and the version's first two parts where they fit.\n"
     "\n";
 
 const char kBuildOptions[] =
@@ -66,19 +75,30 @@ const char kBuildOptions[] =
     "                      that is not one\n"
     "  -h, --help          show this help\n"
     "\n"
-    "Branding (each optional; without them the launcher's resources stay as built):\n"
+    "Branding (each optional; the name, version and company default to the package's):\n"
+    "      --no-brand      leave the launcher's resources exactly as built\n"
     "      --name TEXT     the product's name: the greeting, the captions (\"TEXT Setup\")\n"
     "                      and the version resource's product name\n"
-    "      --version A.B[.C[.D]]  shown in the greeting and written to the version\n"
-    "                      resource (parts 0 to 65535; zero parts after A.B are not shown)\n"
+    "      --version VERSION  as written (2.3.1, v2.3.1, 2.3.1-rc1): kept whole in the\n"
+    "                      version resource's texts; its leading numbers (parts 0 to\n"
+    "                      65535) are the fixed version and the greeting's (zero parts\n"
+    "                      after A.B are not shown)\n"
     "      --company TEXT  the version resource's company name\n"
+    "      --copyright TEXT  the version resource's copyright (LegalCopyright)\n"
     "      --greeting TEXT the greeting's second part\n"
     "      --icon FILE     the launcher's icon (.ico)\n"
-    "      --title TEXT    the window caption, and the art's title line (printable\n"
-    "                      ASCII, about 24 capitals at most)\n"
+    "      --title TEXT    the window caption (taskbar, message boxes; default\n"
+    "                      \"NAME Setup\"), and without --art the art's title line\n"
+    "                      (printable ASCII, about 24 capitals at most); with --art\n"
+    "                      the caption only, as any text\n"
     "      --art FILE      the whole dialog art: a 410 x 216 .bmp of 8, 24 or 32 bits,\n"
     "                      RGB(0, 255, 0) exactly in its four rounded corners and\n"
-    "                      RGB(204, 204, 204) behind the texts\n";
+    "                      RGB(204, 204, 204) behind the texts ('setuppack\n"
+    "                      art-template' writes one to start from)\n"
+    "The greeting, \"NAME ver. VERSION\", a blank line and the greeting's text, must\n"
+    "fit the dialog's message area: 4 lines of 358 pixels in Arial 16. A name or\n"
+    "greeting given that would be cut is refused; a name from the package is shown\n"
+    "shortened there, and the version resource keeps it whole.\n";
 
 const char kExitStatus[] = "\n"
                            "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
@@ -170,7 +190,7 @@ bool TakeBrandingOption(Arguments& arguments, BrandingOptions& branding) {
         {"name", &BrandingOptions::name},       {"version", &BrandingOptions::version},
         {"company", &BrandingOptions::company}, {"greeting", &BrandingOptions::greeting},
         {"icon", &BrandingOptions::icon},       {"title", &BrandingOptions::title},
-        {"art", &BrandingOptions::art},
+        {"art", &BrandingOptions::art},         {"copyright", &BrandingOptions::copyright},
     };
     for (const auto& option : kOptions) {
         std::string value;
@@ -187,6 +207,7 @@ bool TakeBrandingOption(Arguments& arguments, BrandingOptions& branding) {
 int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool terminal) {
     PackOptions options;
     options.showProgress = terminal;
+    bool brand = true;
     std::string value;
     while (!arguments.Done()) {
         if (arguments.Peek() == "-h" || arguments.TakeFlag("help")) {
@@ -208,9 +229,14 @@ int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool termi
             options.store = true;
         else if (arguments.TakeFlag("allow-no-msi"))
             options.allowNoMsi = true;
+        else if (arguments.TakeFlag("no-brand"))
+            brand = false;
         else
             options.inputs.push_back(arguments.TakeWord());
     }
+    if (!brand && options.branding.Any())
+        throw Usage{"--no-brand leaves the launcher as built: it takes no branding option"};
+    options.brandFromPackage = brand;
     if (options.output.empty())
         throw Usage{"build needs -o SETUP.EXE"};
     if (options.inputs.empty())
@@ -225,8 +251,8 @@ int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool termi
     }
 
     std::vector<std::string> warnings;
-    std::string error;
-    bool built = BuildSetup(options, warnings, error);
+    std::string branded, error;
+    bool built = BuildSetup(options, warnings, branded, error);
     for (const std::string& warning : warnings)
         err << "setuppack: warning: " << warning << "\n";
     if (!built) {
@@ -237,6 +263,43 @@ int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool termi
     uintmax_t size = std::filesystem::file_size(options.output, failure);
     out << options.output << ": " << size << " bytes, " << options.inputs.size()
         << (options.inputs.size() == 1 ? " file" : " files") << "\n";
+    if (!branded.empty())
+        out << branded << "\n";
+    return kExitOk;
+}
+
+int WriteArtTemplate(Arguments& arguments, std::ostream& out, std::ostream& err) {
+    std::string output;
+    while (!arguments.Done()) {
+        if (arguments.Peek() == "-h" || arguments.TakeFlag("help")) {
+            out << "Usage: setuppack art-template -o ART.BMP\n\n"
+                   "Writes the stock dialog art without its title line: a 410 x 216 .bmp of\n"
+                   "8 bits to draw on and give to 'setuppack build --art'. It never replaces\n"
+                   "a file.\n";
+            return kExitOk;
+        }
+        if (!arguments.Take("o", "output", output))
+            throw Usage{"unexpected " + arguments.Peek()};
+    }
+    if (output.empty())
+        throw Usage{"art-template needs -o ART.BMP"};
+    std::error_code failure;
+    if (std::filesystem::exists(std::filesystem::symlink_status(output, failure))) {
+        err << "setuppack: error: " << output
+            << ": already exists; nothing was written (name a new file)\n";
+        return kExitFailed;
+    }
+    std::vector<uint8_t> bmp = ArtTemplate();
+    FilePtr file(std::fopen(output.c_str(), "wb"));
+    bool written = file && std::fwrite(bmp.data(), 1, bmp.size(), file.get()) == bmp.size();
+    written = file && std::fclose(file.release()) == 0 && written;
+    if (!written) {
+        std::string reason = SystemError();
+        std::filesystem::remove(output, failure);
+        err << "setuppack: error: " << output << ": cannot be written: " << reason << "\n";
+        return kExitFailed;
+    }
+    out << output << ": the stock art without its title line, " << bmp.size() << " bytes\n";
     return kExitOk;
 }
 
@@ -360,6 +423,8 @@ int RunSetupPack(const std::vector<std::string>& args, std::ostream& out, std::o
             return List(arguments, out, err, terminal, true);
         if (command == "extract")
             return Extract(arguments, out, err);
+        if (command == "art-template")
+            return WriteArtTemplate(arguments, out, err);
         throw Usage{"unknown command " + command};
     } catch (const Usage& usage) {
         err << "setuppack: " << usage.message << "\n"

@@ -19,6 +19,11 @@ struct PackOptions {
     bool allowNoMsi = false;
     bool showProgress = false;
     BrandingOptions branding; // written into the launcher's resources
+    // Fills the name, version and company not given from the package's
+    // Property table (ProductName, ProductVersion, Manufacturer), and the
+    // art's title line from them. A package that cannot be read is refused
+    // (a warning with allowNoMsi).
+    bool brandFromPackage = false;
     // The finished file is read back as the launcher reads it before it is
     // put in place; only the benchmark turns that off, to show its cost.
     bool readBack = true;
@@ -64,5 +69,18 @@ bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string&
 // fails, and the output may not be the stub, an input or a branding file
 // under another path.
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, std::string& error);
+// The same, with what was branded in one line in `branded` ("" when nothing).
+bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
+                std::string& branded, std::string& error);
+
+// Fills what `branding` leaves empty from the package among `files`, as
+// brandFromPackage asks; `source` names the package when it gave anything.
+bool BrandFromPackage(const std::vector<PayloadFile>& files, bool allowNoMsi,
+                      BrandingOptions& branding, std::string& source,
+                      std::vector<std::string>& warnings, std::string& error);
+
+// What `branding` writes, in one line: the name, version, company and where
+// they came from.
+std::string DescribeBranding(const BrandingOptions& branding, const std::string& source);
 
 #endif

@@ -1,0 +1,25 @@
+#ifndef SETUPPACK_UTF16_H
+#define SETUPPACK_UTF16_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// UTF-8 to UTF-16, as the launcher's resources hold text. False on malformed
+// input or on a control character, which no caption or greeting line should
+// hold.
+bool ToUtf16(const std::string& text, std::u16string& out);
+
+// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
+std::string ToUtf8(const std::u16string& text);
+
+// ToUtf16 of a text already checked; empty when it is not valid.
+std::u16string Wide(const std::string& text);
+
+// A text as the string table and the version resource hold it: UTF-16LE.
+std::vector<uint8_t> Utf16Bytes(const std::string& text);
+
+// The number of characters (code points) of a UTF-8 text.
+size_t CharacterCount(const std::string& text);
+
+#endif
