@@ -101,8 +101,8 @@ bool LaunchFile(const char* path) {
 // as a command line for msiexec.exe in the system folder, which carries them.
 static bool StartInstaller(const char* package, SetupRequest& request) {
     const SetupOptions& options = request.options;
-    if (!options.Unattended() && options.properties.IsEmpty() && !options.noRestart &&
-        options.logFile.IsEmpty())
+    if (!options.Unattended() && options.properties.IsEmpty() && !options.restart &&
+        options.mode == ModeInstall && options.logFile.IsEmpty())
         return OpenWithShell(package, &request.installer);
     char system[MAX_PATH];
     UINT length = GetSystemDirectoryA(system, MAX_PATH);
