@@ -2,8 +2,9 @@
 # Installs every Debian package the project needs: the native and the
 # MinGW-w64 toolchains, zlib and libdeflate for both, xxHash, GoogleTest,
 # clang for the fuzzer, Wine (32-bit) and the fonts it draws Arial with, Xvfb and
-# friends for the end-to-end tests, wixl for real .msi packages, and pigz and
-# Xlib (the window watcher) for the benchmarks.
+# friends for the end-to-end tests, wixl and gcab for real .msi packages and
+# their external cabinets, and pigz and Xlib (the window watcher) for the
+# benchmarks.
 # Idempotent, and silent when everything is already there.
 set -euo pipefail
 
@@ -14,7 +15,7 @@ packages=(
     g++-mingw-w64-i686 libz-mingw-w64-dev
     wine wine32:i386 wine64
     xvfb xauth xdotool imagemagick libx11-dev
-    wixl pigz time python3 fonts-liberation
+    wixl gcab pigz time python3 fonts-liberation
 )
 
 missing=()

@@ -1,0 +1,68 @@
+#include "app/SetupLog.h"
+
+#include "app/LauncherResources.h"
+#include "app/WideText.h"
+#include "win/Application.h"
+#include "win/Scoped.h"
+
+#include <string.h>
+
+static String s_path;  // the log's path as text; empty: no log
+static String s_lines; // every line written so far
+
+static HANDLE OpenLog(DWORD access, DWORD disposition) {
+    return OpenWidePath(WideText(s_path.c_str()).Get(), access, disposition);
+}
+
+static void WriteToLog(const char* text, DWORD disposition) {
+    ScopedFile file(OpenLog(GENERIC_WRITE, disposition));
+    DWORD written;
+    if (file.IsValid() && SetFilePointer(file.Get(), 0, NULL, FILE_END) != INVALID_SET_FILE_POINTER)
+        WriteFile(file.Get(), text, strlen(text), &written, NULL);
+}
+
+void SetupLog(const char* label, const char* text) {
+    if (s_path.IsEmpty())
+        return;
+    size_t start = s_lines.GetLength();
+    s_lines += label;
+    s_lines += text;
+    s_lines += "\r\n";
+    WriteToLog(s_lines.c_str() + start, OPEN_ALWAYS);
+}
+
+void StartSetupLog(const char* path, const char* commandLine) {
+    char product[kTextPathSize];
+    TextFromAnsi(Application::ResourceString(IDS_PRODUCT).c_str(), product);
+    if (path)
+        s_path = path;
+    else {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        char temp[kTextPathSize];
+        wchar_t wide[MAX_PATH];
+        if (IsWindowsNT() ? !GetTempPathW(MAX_PATH, wide) || !*TextFromWide(wide, temp)
+                          : !GetTempPathA(MAX_PATH, temp))
+            return;
+        s_path.Format("%s%s_%04u%02u%02u%02u%02u%02u.log", temp, product, now.wYear, now.wMonth,
+                      now.wDay, now.wHour, now.wMinute, now.wSecond);
+    }
+    // The file is new for every run, as an installer's own log is.
+    WriteToLog("", CREATE_ALWAYS);
+    SetupLog(product, " setup, launcher " SETUP_LAUNCHER_VERSION);
+    SetupLog("Command line: ", commandLine);
+}
+
+void KeepSetupLogLines() {
+    // The first line and the start of the next: this run's own.
+    const DWORD kCompared = 32;
+    char start[kCompared];
+    DWORD read = 0;
+    {
+        ScopedFile file(OpenLog(GENERIC_READ, OPEN_EXISTING));
+        if (file.IsValid())
+            ReadFile(file.Get(), start, kCompared, &read, NULL);
+    }
+    if (!s_path.IsEmpty() && (read < kCompared || memcmp(start, s_lines.c_str(), kCompared) != 0))
+        WriteToLog(s_lines.c_str(), OPEN_ALWAYS);
+}
