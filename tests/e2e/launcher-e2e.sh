@@ -1218,7 +1218,7 @@ scenario_log_file() {
     local lines
     lines=$(log_lines "$log")
     grep -qE "^$log_start\$" <<<"$lines" || fail "the log lacks the launcher's first line"
-    grep -qF "Command line: \"$(setup_path setup.exe)\" /quiet /l*v " <<<"$lines" ||
+    grep -qF "Command line: $(setup_path setup.exe) /quiet /l*v " <<<"$lines" ||
         fail "the log lacks the command line"
     grep -qx 'Administrator rights: yes; Windows Installer: usable' <<<"$lines" ||
         fail "the log lacks the checks' answers"
@@ -1270,7 +1270,7 @@ scenario_default_log() {
     local lines
     lines=$(log_lines "$temp_dir/$logs")
     expect_eq "the default log's first line matches" "$(head -n 1 <<<"$lines" | grep -cE "^$log_start\$")" 1
-    grep -qF "Command line: \"$(setup_path setup.exe)\" /quiet E2EVALUE=default" <<<"$lines" ||
+    grep -qF "Command line: $(setup_path setup.exe) /quiet E2EVALUE=default" <<<"$lines" ||
         fail "the default log lacks the command line"
     grep -qE '^Installer: .* /qn E2EVALUE="default"$' <<<"$lines" ||
         fail "the default log lacks the installer's command line"
