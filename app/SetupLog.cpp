@@ -2,6 +2,7 @@
 
 #include "app/LauncherResources.h"
 #include "app/WideText.h"
+#include "folders/ExtractionFolder.h"
 #include "win/Application.h"
 #include "win/Scoped.h"
 
@@ -11,7 +12,7 @@ static String s_path;  // the log's path as text; empty: no log
 static String s_lines; // every line written so far
 
 static HANDLE OpenLog(DWORD access, DWORD disposition) {
-    return OpenWidePath(WideText(s_path.c_str()).Get(), access, disposition);
+    return OpenTextPath(s_path.c_str(), access, disposition);
 }
 
 static void WriteToLog(const char* text, DWORD disposition) {
@@ -32,24 +33,24 @@ void SetupLog(const char* label, const char* text) {
 }
 
 void StartSetupLog(const char* path, const char* commandLine) {
-    char product[kTextPathSize];
-    TextFromAnsi(Application::ResourceString(IDS_PRODUCT).c_str(), product);
+    String product = Application::ResourceString(IDS_PRODUCT);
+    char text[kTextPathSize];
     if (path)
         s_path = path;
     else {
+        FindTempDirectory();
+        if (TempDirectory.IsEmpty())
+            return;
         SYSTEMTIME now;
         GetLocalTime(&now);
-        char temp[kTextPathSize];
-        wchar_t wide[MAX_PATH];
-        if (IsWindowsNT() ? !GetTempPathW(MAX_PATH, wide) || !*TextFromWide(wide, temp)
-                          : !GetTempPathA(MAX_PATH, temp))
-            return;
-        s_path.Format("%s%s_%04u%02u%02u%02u%02u%02u.log", temp, product, now.wYear, now.wMonth,
-                      now.wDay, now.wHour, now.wMinute, now.wSecond);
+        String name;
+        name.Format("%s\\%s_%04u%02u%02u%02u%02u%02u.log", TempDirectory.c_str(), product.c_str(),
+                    now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+        s_path = TextFromAnsi(name.c_str(), text);
     }
     // The file is new for every run, as an installer's own log is.
     WriteToLog("", CREATE_ALWAYS);
-    SetupLog(product, " setup, launcher " SETUP_LAUNCHER_VERSION);
+    SetupLog(TextFromAnsi(product.c_str(), text), " setup, launcher " SETUP_LAUNCHER_VERSION);
     SetupLog("Command line: ", commandLine);
 }
 

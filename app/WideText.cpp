@@ -4,10 +4,6 @@ bool IsWindowsNT() {
     return (GetVersion() & 0x80000000) == 0;
 }
 
-static UINT TextCodePage() {
-    return IsWindowsNT() ? CP_UTF8 : CP_ACP;
-}
-
 void ReadCommandLine(String& text) {
     if (!IsWindowsNT()) {
         text = GetCommandLineA();
@@ -19,49 +15,39 @@ void ReadCommandLine(String& text) {
     text.ReleaseBuffer();
 }
 
-char* TextFromWide(const wchar_t* wide, char* text) {
-    if (!WideCharToMultiByte(TextCodePage(), 0, wide, -1, text, kTextPathSize, NULL, NULL))
-        *text = 0;
-    return text;
+const char* TextFromAnsi(const char* ansi, char* text) {
+    return IsWindowsNT() && WideCharToMultiByte(CP_UTF8, 0, WideText(ansi, true).Get(), -1, text,
+                                                kTextPathSize, NULL, NULL)
+               ? text
+               : ansi;
 }
 
-char* TextFromAnsi(const char* ansi, char* text) {
-    wchar_t wide[MAX_PATH];
-    if (!MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, MAX_PATH))
-        *wide = 0;
-    return TextFromWide(wide, text);
-}
-
-WideText::WideText(const char* text, UINT codePage) {
+WideText::WideText(const char* text, bool ansi) {
+    UINT codePage = !ansi && IsWindowsNT() ? CP_UTF8 : CP_ACP;
     int size = MultiByteToWideChar(codePage, 0, text, -1, NULL, 0);
     m_pText = new wchar_t[size + 1];
     m_pText[MultiByteToWideChar(codePage, 0, text, -1, m_pText, size)] = 0;
 }
 
-// A wide path in the ANSI code page, for the calls of Windows 95/98/Me.
-static const char* AnsiOf(const wchar_t* path, char* ansi) {
-    if (!WideCharToMultiByte(CP_ACP, 0, path, -1, ansi, MAX_PATH, NULL, NULL))
-        *ansi = 0;
-    return ansi;
+// Out of line: one call where each use would repeat the release.
+WideText::~WideText() {
+    delete[] m_pText;
 }
 
-HANDLE OpenWidePath(const wchar_t* path, DWORD access, DWORD disposition) {
-    char ansi[MAX_PATH];
+HANDLE OpenTextPath(const char* path, DWORD access, DWORD disposition) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    if (IsWindowsNT())
-        return CreateFileW(path, access, share, NULL, disposition, 0, NULL);
-    return CreateFileA(AnsiOf(path, ansi), access, share, NULL, disposition, 0, NULL);
+    if (!IsWindowsNT())
+        return CreateFileA(path, access, share, NULL, disposition, 0, NULL);
+    return CreateFileW(WideText(path).Get(), access, share, NULL, disposition, 0, NULL);
 }
 
-BOOL CreateWideFolder(const wchar_t* path) {
-    char ansi[MAX_PATH];
-    return IsWindowsNT() ? CreateDirectoryW(path, NULL)
-                         : CreateDirectoryA(AnsiOf(path, ansi), NULL);
+BOOL CreateTextFolder(const char* path) {
+    return IsWindowsNT() ? CreateDirectoryW(WideText(path).Get(), NULL)
+                         : CreateDirectoryA(path, NULL);
 }
 
-BOOL RemoveWideFolder(const wchar_t* path) {
-    char ansi[MAX_PATH];
-    return IsWindowsNT() ? RemoveDirectoryW(path) : RemoveDirectoryA(AnsiOf(path, ansi));
+BOOL RemoveTextFolder(const char* path) {
+    return IsWindowsNT() ? RemoveDirectoryW(WideText(path).Get()) : RemoveDirectoryA(path);
 }
 
 bool StartProcess(const char* program, String& commandLine, HANDLE& process) {
@@ -73,7 +59,7 @@ bool StartProcess(const char* program, String& commandLine, HANDLE& process) {
     if (IsWindowsNT()) {
         // The command line's text reaches the installer whole.
         WideText line(commandLine.c_str());
-        ok = CreateProcessW(WideText(program, CP_ACP).Get(), line.Get(), NULL, NULL, FALSE, 0, NULL,
+        ok = CreateProcessW(WideText(program, true).Get(), line.Get(), NULL, NULL, FALSE, 0, NULL,
                             NULL, (STARTUPINFOW*)&startup, &started);
     } else
         ok = CreateProcessA(program, commandLine.GetBuffer(0), NULL, NULL, FALSE, 0, NULL, NULL,

@@ -18,19 +18,17 @@ void ReadCommandLine(String& text);
 // A path as text fits this many bytes.
 const int kTextPathSize = 3 * MAX_PATH;
 
-// `wide` (a path) as text in `text` (kTextPathSize bytes); returns `text`.
-char* TextFromWide(const wchar_t* wide, char* text);
+// A path the launcher holds in ANSI (its own folders, a resource string) as
+// text: `text` (kTextPathSize bytes) with the path converted, or `ansi`
+// itself where text is ANSI.
+const char* TextFromAnsi(const char* ansi, char* text);
 
-// A path the launcher holds in ANSI (its own folders) as text in `text`
-// (kTextPathSize bytes); returns `text`.
-char* TextFromAnsi(const char* ansi, char* text);
-
-// Text (or ANSI text, with CP_ACP) in UTF-16, for the wide calls; owns its
-// buffer.
+// Text (or, with `ansi`, ANSI text) in UTF-16, for the wide calls; owns
+// its buffer.
 class WideText {
 public:
-    explicit WideText(const char* text, UINT codePage = IsWindowsNT() ? CP_UTF8 : CP_ACP);
-    ~WideText() { delete[] m_pText; }
+    explicit WideText(const char* text, bool ansi = false);
+    ~WideText();
     wchar_t* Get() const { return m_pText; }
 
 private:
@@ -39,11 +37,11 @@ private:
     wchar_t* m_pText;
 };
 
-// The file calls for a path in UTF-16: the wide call on the NT family, the
-// ANSI one with the path converted on Windows 95/98/Me.
-HANDLE OpenWidePath(const wchar_t* path, DWORD access, DWORD disposition);
-BOOL CreateWideFolder(const wchar_t* path);
-BOOL RemoveWideFolder(const wchar_t* path);
+// The file calls for a path given as text: the wide call on the NT family,
+// the ANSI one on Windows 95/98/Me.
+HANDLE OpenTextPath(const char* path, DWORD access, DWORD disposition);
+BOOL CreateTextFolder(const char* path);
+BOOL RemoveTextFolder(const char* path);
 
 // Starts `commandLine` (text) with the program `program` (an ANSI path);
 // `process` receives its process handle.
