@@ -59,11 +59,24 @@ static RestartRecords s_restartRecords;
 // The installer may still use the files when the launcher ends: they go at
 // the next restart, the folder after everything in it, unless the run
 // removes them itself first.
-static void DeleteExtractFolderAtRestart() {
+// With `started`, the tick count when the extraction began, the log hears
+// what was extracted and how long it took.
+static void DeleteExtractFolderAtRestart(const DWORD* started = NULL) {
+    DWORD elapsed = GetTickCount() - (started ? *started : 0), bytes = 0;
     StringList paths;
     ListMatchingPaths(InExtractFolder("*.*").c_str(), paths);
-    for (size_t i = 0; i < paths.GetCount(); ++i)
+    for (size_t i = 0; i < paths.GetCount(); ++i) {
         s_restartRecords.Add(paths[i].c_str());
+        WIN32_FIND_DATAA found;
+        ScopedFind find(FindFirstFileA(paths[i].c_str(), &found));
+        if (find.IsValid())
+            bytes += found.nFileSizeLow;
+    }
+    if (started) {
+        String line;
+        line.Format("%u files, %lu bytes in %lu ms", (unsigned)paths.GetCount(), bytes, elapsed);
+        SetupLog("Extracted ", line.c_str());
+    }
     s_restartRecords.Add(ExtractFolder.c_str());
     s_restartRecords.Commit();
 }
@@ -119,23 +132,6 @@ static bool StartInstaller(const char* package, SetupRequest& request) {
                                               TextFromAnsi(package, path), options);
     SetupLog("Installer: ", commandLine.c_str());
     return StartProcess(msiexec.c_str(), commandLine, request.installer);
-}
-
-// What the extraction wrote, and how long it took since `started`.
-static void LogExtraction(DWORD started) {
-    DWORD elapsed = GetTickCount() - started;
-    StringList paths;
-    ListMatchingPaths(InExtractFolder("*.*").c_str(), paths);
-    DWORD bytes = 0;
-    for (size_t i = 0; i < paths.GetCount(); ++i) {
-        WIN32_FIND_DATAA found;
-        ScopedFind find(FindFirstFileA(paths[i].c_str(), &found));
-        if (find.IsValid())
-            bytes += found.nFileSizeLow;
-    }
-    String line;
-    line.Format("%u files, %lu bytes in %lu ms", (unsigned)paths.GetCount(), bytes, elapsed);
-    SetupLog("Extracted ", line.c_str());
 }
 
 DWORD WaitForInstaller(HANDLE installer) {
@@ -221,8 +217,7 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
         return Fail(StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
     }
 
-    LogExtraction(started);
-    DeleteExtractFolderAtRestart();
+    DeleteExtractFolderAtRestart(&started);
     StringList paths;
 
     // Unattended runs show nothing, a splash screen neither.

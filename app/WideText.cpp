@@ -50,21 +50,24 @@ BOOL RemoveTextFolder(const char* path) {
     return IsWindowsNT() ? RemoveDirectoryW(WideText(path).Get()) : RemoveDirectoryA(path);
 }
 
+// CreateProcessA and CreateProcessW differ only in their strings' type.
+typedef BOOL(WINAPI* CreateProcessFunction)(const void*, void*, LPSECURITY_ATTRIBUTES,
+                                            LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, const void*,
+                                            LPSTARTUPINFOA, LPPROCESS_INFORMATION);
+
 bool StartProcess(const char* program, String& commandLine, HANDLE& process) {
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started;
-    BOOL ok;
-    if (IsWindowsNT()) {
-        // The command line's text reaches the installer whole.
-        WideText line(commandLine.c_str());
-        ok = CreateProcessW(WideText(program, true).Get(), line.Get(), NULL, NULL, FALSE, 0, NULL,
-                            NULL, (STARTUPINFOW*)&startup, &started);
-    } else
-        ok = CreateProcessA(program, commandLine.GetBuffer(0), NULL, NULL, FALSE, 0, NULL, NULL,
-                            &startup, &started);
-    if (!ok)
+    // On the NT family the command line's text reaches the installer whole.
+    WideText wideProgram(program, true), wideLine(commandLine.c_str());
+    bool wide = IsWindowsNT();
+    CreateProcessFunction create = wide ? (CreateProcessFunction)(void (*)())CreateProcessW
+                                        : (CreateProcessFunction)(void (*)())CreateProcessA;
+    if (!create(wide ? (const void*)wideProgram.Get() : program,
+                wide ? (void*)wideLine.Get() : commandLine.GetBuffer(0), NULL, NULL, FALSE, 0, NULL,
+                NULL, &startup, &started))
         return false;
     CloseHandle(started.hThread);
     process = started.hProcess;
