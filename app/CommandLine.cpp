@@ -116,7 +116,7 @@ bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
         if (IsSwitch(text)) {
             // Inno Setup's /LOG=FILE carries its value after an equals sign.
             const char* glued = strchr(text, '=');
-            String name = glued ? String(text + 1, (size_t)(glued - text - 1)) : String(text + 1);
+            String name(text + 1, glued ? (size_t)(glued - text - 1) : strlen(text + 1));
             const char* known = kSwitchNames;
             size_t k = 0;
             for (; k < kSwitchCount && !name.EqualsNoCase(known); ++k)

@@ -12,6 +12,8 @@
 #include "folders/AnsiPath.h"
 #include "win/WindowStation.h"
 
+#include <stdio.h>
+
 static const char kInstanceEventName[] = "VelnaraSetupLauncherExistsEvent";
 static const COLORREF kDialogBackground = RGB(204, 204, 204);
 static const COLORREF kDialogText = RGB(0, 0, 0);
@@ -89,9 +91,9 @@ static int RunLauncher() {
 
 bool LauncherApp::InitInstance() {
     int code = RunLauncher();
-    String text;
-    text.Format("%d", code);
-    SetupLog("Exit code: ", text.c_str());
+    char text[12];
+    _snprintf(text, sizeof text, "%d", code);
+    SetupLog("Exit code: ", text);
     SetExitCode(code);
     return false;
 }

@@ -73,9 +73,10 @@ static void DeleteExtractFolderAtRestart(const DWORD* started = NULL) {
             bytes += found.nFileSizeLow;
     }
     if (started) {
-        String line;
-        line.Format("%u files, %lu bytes in %lu ms", (unsigned)paths.GetCount(), bytes, elapsed);
-        SetupLog("Extracted ", line.c_str());
+        char line[64];
+        _snprintf(line, sizeof line, "%u files, %lu bytes in %lu ms", (unsigned)paths.GetCount(),
+                  bytes, elapsed);
+        SetupLog("Extracted ", line);
     }
     s_restartRecords.Add(ExtractFolder.c_str());
     s_restartRecords.Commit();

@@ -6,6 +6,7 @@
 #include "win/Application.h"
 #include "win/Scoped.h"
 
+#include <stdio.h>
 #include <string.h>
 
 static String s_path;  // the log's path as text; empty: no log
@@ -43,10 +44,12 @@ void StartSetupLog(const char* path, const char* commandLine) {
             return;
         SYSTEMTIME now;
         GetLocalTime(&now);
-        String name;
-        name.Format("%s\\%s_%04u%02u%02u%02u%02u%02u.log", TempDirectory.c_str(), product.c_str(),
-                    now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-        s_path = TextFromAnsi(name.c_str(), text);
+        char name[MAX_PATH];
+        name[MAX_PATH - 1] = 0;
+        _snprintf(name, MAX_PATH - 1, "%s\\%s_%04u%02u%02u%02u%02u%02u.log", TempDirectory.c_str(),
+                  product.c_str(), now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                  now.wSecond);
+        s_path = TextFromAnsi(name, text);
     }
     // The file is new for every run, as an installer's own log is.
     WriteToLog("", CREATE_ALWAYS);

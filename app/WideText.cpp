@@ -25,8 +25,10 @@ const char* TextFromAnsi(const char* ansi, char* text) {
 WideText::WideText(const char* text, bool ansi) {
     UINT codePage = !ansi && IsWindowsNT() ? CP_UTF8 : CP_ACP;
     int size = MultiByteToWideChar(codePage, 0, text, -1, NULL, 0);
+    // The launcher's new[] clears what it allocates: a failed conversion
+    // leaves the text empty.
     m_pText = new wchar_t[size + 1];
-    m_pText[MultiByteToWideChar(codePage, 0, text, -1, m_pText, size)] = 0;
+    MultiByteToWideChar(codePage, 0, text, -1, m_pText, size);
 }
 
 // Out of line: one call where each use would repeat the release.
