@@ -851,7 +851,9 @@ scenario_quiet_install() {
     [ -f "$product_file" ] || fail "the product was not installed"
     expect_eq "property in the registry" "$(registry_value)" "two words"
     [ -s "$log" ] || fail "the installer wrote no log to $log"
-    grep -aq "E2EVALUE" <(iconv -f UTF-16LE -t UTF-8 "$log" 2>/dev/null || cat "$log") ||
+    # The installer's part may be ANSI or UTF-16; the launcher's lines are
+    # UTF-8 either way.
+    grep -aq "E2EVALUE = two words" <(cat "$log" && iconv -f UTF-16LE -t UTF-8 "$log" 2>/dev/null) ||
         fail "the log does not show the property"
     [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the install"
 }
