@@ -68,20 +68,37 @@ static bool IsPropertyName(const char* name, size_t length) {
     return true;
 }
 
-enum SwitchAction { SetQuiet, SetPassive, SetNoRestart, SetHelp, TakeLog, TakeExtract };
-
-static const struct {
-    char name[10];
-    SwitchAction action;
-} kSwitches[] = {
-    {"quiet", SetQuiet},      {"q", SetQuiet},
-    {"qn", SetQuiet},         {"s", SetQuiet},
-    {"silent", SetQuiet},     {"passive", SetPassive},
-    {"?", SetHelp},           {"norestart", SetNoRestart},
-    {"help", SetHelp},        {"log", TakeLog},
-    {"extract", TakeExtract},
+enum SwitchAction {
+    SetQuiet,
+    SetPassive,
+    SetRestart,
+    SetHelp,
+    TakeLog,
+    TakeExtract,
+    SetUninstall,
+    SetRepair,
+    Accept,
 };
-static const size_t kSwitchCount = sizeof kSwitches / sizeof kSwitches[0];
+
+// The switches' names, each ended by its NUL, and their actions in the same
+// order: the launcher's own, msiexec's (/qb, /l*v, /lv, the restart
+// switches), those of bundles (-layout, -uninstall, -repair), NSIS's /S and
+// Inno Setup's (/VERYSILENT, /SUPPRESSMSGBOXES, which needs nothing: a
+// silent run shows no message box anyway). A restart switch's name is
+// passed on to msiexec as it stands here.
+static const char kSwitchNames[] = "quiet\0q\0qn\0s\0silent\0verysilent\0"
+                                   "passive\0qb\0"
+                                   "norestart\0forcerestart\0promptrestart\0"
+                                   "?\0help\0"
+                                   "log\0l*v\0lv\0"
+                                   "extract\0layout\0"
+                                   "uninstall\0repair\0suppressmsgboxes";
+static const unsigned char kSwitchActions[] = {
+    SetQuiet,   SetQuiet,   SetQuiet,    SetQuiet,    SetQuiet,     SetQuiet,  SetPassive,
+    SetPassive, SetRestart, SetRestart,  SetRestart,  SetHelp,      SetHelp,   TakeLog,
+    TakeLog,    TakeLog,    TakeExtract, TakeExtract, SetUninstall, SetRepair, Accept,
+};
+static const size_t kSwitchCount = sizeof kSwitchActions;
 
 static bool IsSwitch(const char* text) {
     return *text == '/' || *text == '-';
@@ -97,20 +114,35 @@ bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
         const char* text = arguments[i].c_str();
         bool understood = true;
         if (IsSwitch(text)) {
-            String name(text + 1);
+            // Inno Setup's /LOG=FILE carries its value after an equals sign.
+            const char* glued = strchr(text, '=');
+            String name(text + 1, glued ? (size_t)(glued - text - 1) : strlen(text + 1));
+            const char* known = kSwitchNames;
             size_t k = 0;
-            while (k < kSwitchCount && !name.EqualsNoCase(kSwitches[k].name))
-                ++k;
-            SwitchAction action = k < kSwitchCount ? kSwitches[k].action : SwitchAction(-1);
+            for (; k < kSwitchCount && !name.EqualsNoCase(known); ++k)
+                known += strlen(known) + 1;
+            int action = k < kSwitchCount ? kSwitchActions[k] : -1;
+            if (glued && action != TakeLog)
+                action = -1;
             if (action == SetQuiet)
                 options.ui = InterfaceQuiet;
             else if (action == SetPassive)
                 options.ui = InterfacePassive;
-            else if (action == SetNoRestart)
-                options.noRestart = true;
-            else if (action == SetHelp)
+            else if (action == SetRestart) {
+                // Two different answers to a restart contradict each other.
+                understood = !options.restart || options.restart == known;
+                options.restart = known;
+            } else if (action == SetHelp)
                 options.help = true;
-            else if (action == TakeLog || action == TakeExtract) {
+            else if (action == SetUninstall || action == SetRepair) {
+                SetupMode mode = action == SetUninstall ? ModeUninstall : ModeRepair;
+                understood = options.mode == ModeInstall || options.mode == mode;
+                options.mode = mode;
+            } else if (glued && action == TakeLog) {
+                understood = glued[1] != 0;
+                if (understood)
+                    options.logFile = glued + 1;
+            } else if (action == TakeLog || action == TakeExtract) {
                 if (action == TakeExtract)
                     options.extract = true;
                 // A missing value is never taken from the next switch: /log
@@ -120,7 +152,7 @@ bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
                 if (understood)
                     (action == TakeLog ? options.logFile : options.extractTo) = arguments[++i];
             } else
-                understood = false;
+                understood = action == Accept;
         } else {
             const char* equals = strchr(text, '=');
             understood = equals && IsPropertyName(text, (size_t)(equals - text));
@@ -167,7 +199,7 @@ static void AppendQuoted(String& line, const char* text) {
 String InstallerCommandLine(const char* msiexec, const char* package, const SetupOptions& options) {
     String line;
     AppendQuoted(line, msiexec);
-    line += " /i ";
+    line += options.mode == ModeUninstall ? " /x " : " /i ";
     AppendQuoted(line, package);
     if (options.ui == InterfaceQuiet)
         line += " /qn";
@@ -180,10 +212,14 @@ String InstallerCommandLine(const char* msiexec, const char* package, const Setu
         line += String(property, (size_t)(equals - property) + 1);
         AppendQuoted(line, equals + 1);
     }
-    if (options.noRestart)
-        line += " /norestart";
+    if (options.mode == ModeRepair)
+        line += " REINSTALL=ALL REINSTALLMODE=pmus";
+    if (options.restart) {
+        line += " /";
+        line += options.restart;
+    }
     if (!options.logFile.IsEmpty()) {
-        line += " /l*v ";
+        line += " /l*v+ ";
         AppendQuoted(line, options.logFile.c_str());
     }
     return line;

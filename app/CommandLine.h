@@ -18,21 +18,30 @@ void SplitCommandLine(const char* commandLine, StringList& arguments);
 // How the setup runs, as its switches ask.
 enum SetupInterface {
     InterfaceDialog,  // no switch: the dialog
-    InterfaceQuiet,   // /quiet, /q, /qn, /s, /silent: no window at all
-    InterfacePassive, // /passive: no dialog, the installer shows progress only
+    InterfaceQuiet,   // /quiet, /q, /qn, /s, /silent, /verysilent: no window at all
+    InterfacePassive, // /passive, /qb: no dialog, the installer shows progress only
+};
+
+// What the installer is asked to do with the package.
+enum SetupMode {
+    ModeInstall,   // msiexec /i
+    ModeUninstall, // -uninstall: msiexec /x
+    ModeRepair,    // -repair: /i with REINSTALL=ALL REINSTALLMODE=pmus
 };
 
 struct SetupOptions {
     SetupInterface ui;
-    bool noRestart;
+    SetupMode mode;
+    const char* restart;   // "norestart", "forcerestart" or "promptrestart"; 0 for none
     bool help;             // /? or /help
-    bool extract;          // /extract, also without a usable DIR
-    String logFile;        // /log FILE: the installer's verbose log
+    bool extract;          // /extract or -layout, also without a usable DIR
+    String logFile;        // /log FILE, /l*v FILE, /lv FILE, /LOG=FILE
     String extractTo;      // /extract DIR: only extract into DIR
     StringList properties; // NAME=VALUE arguments, passed on as they are
     String unknown;        // the first argument that is none of the above
 
-    SetupOptions() : ui(InterfaceDialog), noRestart(false), help(false), extract(false) {}
+    SetupOptions()
+        : ui(InterfaceDialog), mode(ModeInstall), restart(0), help(false), extract(false) {}
     bool Unattended() const { return ui != InterfaceDialog; }
     // Unattended runs and /extract show no window of the launcher's: a tool
     // started them and reads their exit code.
@@ -40,11 +49,14 @@ struct SetupOptions {
 };
 
 // Reads the switches from `arguments` (the program's own path first, which
-// is skipped). Switches start with '/' or '-' and ignore case. Every argument
-// is read. Returns false when any is not understood (a switch this setup
-// does not know, /log or /extract whose value is missing or is itself a
-// switch, a property whose name is not a Windows Installer property name);
-// `options.unknown` names the first of them then.
+// is skipped). Switches start with '/' or '-' and ignore case; besides the
+// launcher's own, the forms that deployment tools write for msiexec, for
+// bundles and for NSIS and Inno Setup installers are understood. Every
+// argument is read. Returns false when any is not understood (a switch this
+// setup does not know, /log or /extract whose value is missing or is itself
+// a switch, a /LOG= with nothing after it, -uninstall with -repair, two
+// different restart switches, a property whose name is not a Windows
+// Installer property name); `options.unknown` names the first of them then.
 bool ParseSetupOptions(const StringList& arguments, SetupOptions& options);
 
 // What the launcher does first, from its arguments and from whether its
@@ -67,11 +79,15 @@ struct LaunchPlan {
 
 LaunchPlan PlanLaunch(bool understood, const SetupOptions& options, bool desktopVisible);
 
-// The command line that installs `package` with the `msiexec` program:
-//   "msiexec" /i "package" [/qn | /passive] [NAME="VALUE" ...] [/norestart] [/l*v "log"]
+// The command line that installs (repairs, removes) `package` with the
+// `msiexec` program:
+//   "msiexec" {/i | /x} "package" [/qn | /passive] [NAME="VALUE" ...]
+//       [REINSTALL=ALL REINSTALLMODE=pmus] [/norestart | /forcerestart |
+//       /promptrestart] [/l*v+ "log"]
 // A property's value is quoted, with a quote inside it doubled, as msiexec
 // reads it. The dialog run passes no interface switch: the installer shows
-// its full interface.
+// its full interface. The log is appended to: the launcher has written its
+// own lines there first.
 String InstallerCommandLine(const char* msiexec, const char* package, const SetupOptions& options);
 
 #endif

@@ -6,9 +6,13 @@
 #include "app/LauncherResources.h"
 #include "app/ProgramPath.h"
 #include "app/RunSetup.h"
+#include "app/SetupLog.h"
 #include "app/UnattendedRun.h"
+#include "app/WideText.h"
 #include "folders/AnsiPath.h"
 #include "win/WindowStation.h"
+
+#include <stdio.h>
 
 static const char kInstanceEventName[] = "VelnaraSetupLauncherExistsEvent";
 static const COLORREF kDialogBackground = RGB(204, 204, 204);
@@ -42,8 +46,10 @@ static int Stop(UINT id, int code, bool silent) {
 }
 
 static int RunLauncher() {
+    String commandLine;
+    ReadCommandLine(commandLine);
     StringList arguments;
-    SplitCommandLine(GetCommandLineA(), arguments);
+    SplitCommandLine(commandLine.c_str(), arguments);
     SetupOptions options;
     bool understood = ParseSetupOptions(arguments, options);
     LaunchPlan plan = PlanLaunch(understood, options, WindowStationIsVisible());
@@ -62,6 +68,12 @@ static int RunLauncher() {
         return Stop(IDS_ANOTHER_INSTANCE, ExitAlreadyRunning, silent);
     if (!FindProgramPath())
         return Stop(IDS_UNUSABLE_PROGRAM_PATH, ExitPackageInvalid, silent);
+    // Started once no other setup runs, which might be writing the same
+    // log. The dialog run writes one only when asked: its user reads
+    // what happens on the screen.
+    if (!options.logFile.IsEmpty() || options.Silent())
+        StartSetupLog(options.logFile.IsEmpty() ? NULL : options.logFile.c_str(),
+                      commandLine.c_str());
 
     if (plan.action == LaunchExtract)
         return ExtractOnly(options.extractTo.c_str());
@@ -78,6 +90,10 @@ static int RunLauncher() {
 }
 
 bool LauncherApp::InitInstance() {
-    SetExitCode(RunLauncher());
+    int code = RunLauncher();
+    char text[12];
+    _snprintf(text, sizeof text, "%d", code);
+    SetupLog("Exit code: ", text);
+    SetExitCode(code);
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include "app/LauncherResources.h"
 #include "app/ProgramPath.h"
+#include "app/SetupLog.h"
+#include "app/WideText.h"
 #include "archive/PayloadArchive.h"
 #include "base/StringList.h"
 #include "checks/AdministratorCheck.h"
@@ -11,6 +13,7 @@
 #include "folders/FolderRemoval.h"
 #include "folders/MatchingPaths.h"
 #include "win/Application.h"
+#include "win/Scoped.h"
 
 #include <shellapi.h>
 #include <stdio.h>
@@ -39,6 +42,7 @@ const SetupChecks kMachineChecks = {CheckAdministratorRightsOfMachine,
 static int Fail(SetupStatus code, UINT text, String& message, SetupStatus& status) {
     status = code;
     message = Application::ResourceString(text);
+    SetupLog("Stopped: ", message.c_str());
     return 0;
 }
 
@@ -55,11 +59,25 @@ static RestartRecords s_restartRecords;
 // The installer may still use the files when the launcher ends: they go at
 // the next restart, the folder after everything in it, unless the run
 // removes them itself first.
-static void DeleteExtractFolderAtRestart() {
+// With `started`, the tick count when the extraction began, the log hears
+// what was extracted and how long it took.
+static void DeleteExtractFolderAtRestart(const DWORD* started = NULL) {
+    DWORD elapsed = GetTickCount() - (started ? *started : 0), bytes = 0;
     StringList paths;
     ListMatchingPaths(InExtractFolder("*.*").c_str(), paths);
-    for (size_t i = 0; i < paths.GetCount(); ++i)
+    for (size_t i = 0; i < paths.GetCount(); ++i) {
         s_restartRecords.Add(paths[i].c_str());
+        WIN32_FIND_DATAA found;
+        ScopedFind find(FindFirstFileA(paths[i].c_str(), &found));
+        if (find.IsValid())
+            bytes += found.nFileSizeLow;
+    }
+    if (started) {
+        char line[64];
+        _snprintf(line, sizeof line, "%u files, %lu bytes in %lu ms", (unsigned)paths.GetCount(),
+                  bytes, elapsed);
+        SetupLog("Extracted ", line);
+    }
     s_restartRecords.Add(ExtractFolder.c_str());
     s_restartRecords.Commit();
 }
@@ -101,25 +119,20 @@ bool LaunchFile(const char* path) {
 // as a command line for msiexec.exe in the system folder, which carries them.
 static bool StartInstaller(const char* package, SetupRequest& request) {
     const SetupOptions& options = request.options;
-    if (!options.Unattended() && options.properties.IsEmpty() && !options.noRestart &&
-        options.logFile.IsEmpty())
+    if (!options.Unattended() && options.properties.IsEmpty() && !options.restart &&
+        options.mode == ModeInstall && options.logFile.IsEmpty())
         return OpenWithShell(package, &request.installer);
     char system[MAX_PATH];
     UINT length = GetSystemDirectoryA(system, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return false;
     String msiexec = InstallerPathIn(system);
-    String commandLine = InstallerCommandLine(msiexec.c_str(), package, options);
-    STARTUPINFOA startup;
-    ZeroMemory(&startup, sizeof startup);
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started;
-    if (!CreateProcessA(msiexec.c_str(), commandLine.GetBuffer(0), NULL, NULL, FALSE, 0, NULL, NULL,
-                        &startup, &started))
-        return false;
-    CloseHandle(started.hThread);
-    request.installer = started.hProcess;
-    return true;
+    // The folders' paths are ANSI, the switches' values text: all as text.
+    char program[kTextPathSize], path[kTextPathSize];
+    String commandLine = InstallerCommandLine(TextFromAnsi(msiexec.c_str(), program),
+                                              TextFromAnsi(package, path), options);
+    SetupLog("Installer: ", commandLine.c_str());
+    return StartProcess(msiexec.c_str(), commandLine, request.installer);
 }
 
 DWORD WaitForInstaller(HANDLE installer) {
@@ -129,6 +142,7 @@ DWORD WaitForInstaller(HANDLE installer) {
         if (!GetExitCodeProcess(installer, &code))
             code = ERROR_INSTALL_FAILURE;
         CloseHandle(installer);
+        KeepSetupLogLines();
     }
     // All or nothing: a file still in use keeps the folder whole, and the
     // restart records made before the installer started take it then.
@@ -170,13 +184,19 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
     case InstallerOk:
         break;
     }
+    SetupLog("Administrator rights: yes; Windows Installer: usable", "");
 
     if (ExtractLocation.IsEmpty())
         return Fail(StatusEmptyExtractPath, IDS_EMPTY_EXTRACT_PATH, message, status);
-    if (!CreateExtractionFolder(message, status))
+    if (!CreateExtractionFolder(message, status)) {
+        SetupLog("Stopped: ", message.c_str());
         return 0;
+    }
+    char folder[kTextPathSize];
+    SetupLog("Extraction folder: ", TextFromAnsi(ExtractFolder.c_str(), folder));
 
     int extracted;
+    DWORD started = GetTickCount();
     {
         PayloadArchive archive(ProgramPath);
         if (!ExtractFolder.IsEmpty())
@@ -198,7 +218,7 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
         return Fail(StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
     }
 
-    DeleteExtractFolderAtRestart();
+    DeleteExtractFolderAtRestart(&started);
     StringList paths;
 
     // Unattended runs show nothing, a splash screen neither.
@@ -226,6 +246,7 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
         text[sizeof text - 1] = 0;
         status = StatusLaunchFailed;
         message = text;
+        SetupLog("Stopped: ", text);
         return 0;
     }
     message.Empty();

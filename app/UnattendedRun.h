@@ -10,13 +10,13 @@
 // that stopped the run (ExitCodes.h).
 int RunUnattended(const SetupOptions& options);
 
-// /extract: writes the payload into `folder` (made when missing; the folders
-// above it must exist), starts nothing and records nothing for the restart.
-// Every file is created new: nothing there is ever overwritten. A failed
-// extraction leaves nothing of itself there, the folder included when it
-// made it. Returns ExitSuccess, ExitFileExists when a file of the payload's
-// name is there already, ExitTempUnwritable when the folder cannot take the
-// files, or ExitPackageInvalid when the setup file is damaged.
+// /extract: writes the payload into `folder` (text; made when missing, with
+// every folder above it that is missing), starts nothing and records
+// nothing for the restart. Every file is created new: nothing there is ever
+// overwritten. A failed extraction leaves nothing of itself there: the
+// files it wrote and the folders it made go, what was there stays. Returns ExitSuccess,
+// ExitFileExists when a file of the payload's name is there already, ExitTempUnwritable when the
+// folder cannot take the files, or ExitPackageInvalid when the setup file is damaged.
 int ExtractOnly(const char* folder);
 
 #endif

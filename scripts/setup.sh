@@ -2,7 +2,8 @@
 # Installs every Debian package the project needs: the native and the
 # MinGW-w64 toolchains, zlib and libdeflate for both, xxHash and GoogleTest for
 # the tests, clang for the fuzzer, Wine (32-bit) and the fonts it draws Arial
-# with, Xvfb and friends for the end-to-end tests, wixl for real .msi packages,
+# with, Xvfb and friends for the end-to-end tests, wixl and gcab for real .msi packages and
+# their external cabinets,
 # libmsi (with GLib, which its pkg-config file names) for the packer's package
 # reader, lintian, man and file (for cpack) for the Debian package's checks,
 # osslsigncode and openssl for the CI recipe's signing, and pigz and Xlib
@@ -18,7 +19,7 @@ packages=(
     g++-mingw-w64-i686 libz-mingw-w64-dev
     wine wine32:i386 wine64
     xvfb xauth xdotool imagemagick libx11-dev
-    wixl pigz time python3 fonts-liberation
+    wixl gcab pigz time python3 fonts-liberation
     lintian man-db file osslsigncode openssl
 )
 

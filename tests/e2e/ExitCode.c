@@ -3,38 +3,53 @@
  * Usage: exit-code PROGRAM [ARGUMENTS...]
  *        exit-code @FILE
  * The rest of this program's command line is passed on as it stands, quotes
- * included; @FILE takes the command line from FILE's first line instead,
- * byte for byte (Wine builds a program's command line from the Linux
- * arguments by the run-time library's escaping rules). Prints the code in
- * decimal; exit code 0, or 2 when the program could not be started. */
+ * included, read and passed wide, so that characters outside the ANSI code
+ * page arrive; @FILE takes the command line from FILE's first line instead,
+ * byte for byte, read as UTF-8 (Wine builds a program's command line from
+ * the Linux arguments by the run-time library's escaping rules). Prints the
+ * code in decimal; exit code 0, or 2 when the program could not be started. */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
-#include "CommandTail.h"
-
 int main(void) {
-    const char* line = CommandTail();
+    const wchar_t* line = GetCommandLineW();
+    /* Past this program's own name, quoted or not, and the blanks after it. */
+    if (*line == '"') {
+        for (++line; *line && *line != '"'; ++line)
+            ;
+        if (*line)
+            ++line;
+    } else {
+        while (*line && *line != ' ' && *line != '\t')
+            ++line;
+    }
+    while (*line == ' ' || *line == '\t')
+        ++line;
 
-    char command[32768];
+    static wchar_t command[32768];
     if (*line == '@') {
-        FILE* file = fopen(line + 1, "rb");
-        int read = file && fgets(command, sizeof command, file);
+        char path[MAX_PATH];
+        static char bytes[32768];
+        WideCharToMultiByte(CP_ACP, 0, line + 1, -1, path, MAX_PATH, NULL, NULL);
+        FILE* file = fopen(path, "rb");
+        int read = file && fgets(bytes, sizeof bytes, file);
         if (file)
             fclose(file);
         if (!read) {
-            fprintf(stderr, "exit-code: cannot read %s\n", line + 1);
+            fprintf(stderr, "exit-code: cannot read %s\n", path);
             return 2;
         }
-        command[strcspn(command, "\r\n")] = 0;
+        bytes[strcspn(bytes, "\r\n")] = 0;
+        MultiByteToWideChar(CP_UTF8, 0, bytes, -1, command, 32768);
     } else
-        lstrcpynA(command, line, sizeof command);
-    STARTUPINFOA startup;
+        lstrcpynW(command, line, 32768);
+    STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started;
-    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started)) {
-        fprintf(stderr, "exit-code: cannot start %s (error %lu)\n", command, GetLastError());
+    if (!CreateProcessW(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started)) {
+        fprintf(stderr, "exit-code: cannot start the command (error %lu)\n", GetLastError());
         return 2;
     }
     CloseHandle(started.hThread);

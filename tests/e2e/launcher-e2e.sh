@@ -12,7 +12,8 @@
 #                keyboard-after-failure | quiet-install | quiet-failure |
 #                passive | extract | restart-records | quiet-checks |
 #                quiet-command-line | hidden-station | dialog-exit-codes |
-#                responsive | branded | same-pixels
+#                responsive | branded | same-pixels | deploy-switches |
+#                log-file | default-log | repair | unicode-command-line
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -54,6 +55,10 @@ drive_c=$WINEPREFIX/drive_c
 temp_dir=$drive_c/users/$(id -un)/Temp
 extract_folder=$temp_dir/VlnSetupLauncherTemporaryPath
 product_file="$drive_c/Program Files (x86)/LauncherE2EProduct/installed.txt"
+# The product whose file comes from a cabinet beside its package.
+readonly cabinet_product_code='{6C1F4E7D-2D7E-4A5C-9E0B-5B0E3C7A2A20}'
+cabinet_product_file="$drive_c/Program Files (x86)/LauncherE2ECabinetProduct/installed.txt"
+cabinet_installed=
 # Where a 32-bit program's system folder lies in a 64-bit prefix.
 system_msiexec=$drive_c/windows/syswow64/msiexec.exe
 # Where Windows 95/98/Me look for deletions to make at start-up.
@@ -134,6 +139,13 @@ cleanup() {
         wine msiexec /x "$product_code" /qn
         [ -f "$product_file" ] && fail "the test product could not be removed"
     fi
+    if [ -n "$cabinet_installed" ]; then
+        wait_for_no_installer
+        wine msiexec /x "$cabinet_product_code" /qn
+        [ -f "$cabinet_product_file" ] && fail "the cabinet product could not be removed"
+    fi
+    # The launcher's own logs of unattended runs, and what stood in their way.
+    rm -rf "$temp_dir"/Halcyra_*.log
     wineserver -k
     wineserver -w
     # The restart operations are put back: the files they named go now.
@@ -869,7 +881,9 @@ scenario_quiet_install() {
     [ -f "$product_file" ] || fail "the product was not installed"
     expect_eq "property in the registry" "$(registry_value)" "two words"
     [ -s "$log" ] || fail "the installer wrote no log to $log"
-    grep -aq "E2EVALUE" <(iconv -f UTF-16LE -t UTF-8 "$log" 2>/dev/null || cat "$log") ||
+    # The installer's part may be ANSI or UTF-16; the launcher's lines are
+    # UTF-8 either way.
+    grep -aq "E2EVALUE = two words" <(cat "$log" && iconv -f UTF-16LE -t UTF-8 "$log" 2>/dev/null) ||
         fail "the log does not show the property"
     [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the install"
 }
@@ -915,12 +929,17 @@ scenario_extract() {
     [ ! -f "$product_file" ] || fail "extract installed the product"
     [ ! -e "$extract_folder" ] || fail "extract made $extract_folder"
     expect_eq "extract: restart operations" "$(new_pending_operations)" ""
-    # The folders above DIR must exist; a damaged setup leaves nothing.
-    expect_silent_code "extract below a missing folder" 1632 "$(setup_path setup.exe)" \
-        /extract "$(winepath -w "$work/no/such/folder")"
+    # The folders above DIR are made too; a damaged setup leaves nothing, not
+    # even the folders it made, and what was there stays.
+    expect_silent_code "extract into a missing nested path" 0 "$(setup_path setup.exe)" \
+        -layout "$(winepath -w "$work/no/such/folder")"
+    cmp -s "$work/no/such/folder/e2e-product.msi" "$fixtures/payload/e2e-product.msi" ||
+        fail "extract into a nested path: the package differs or is missing"
+    mkdir -p "$work/there"
     expect_silent_code "extract of a damaged setup" 1620 "$(setup_path setup-flipped-stored.exe)" \
-        /extract "$(winepath -w "$work/damaged")"
-    [ ! -e "$work/damaged" ] || fail "a damaged extraction left its folder or files"
+        /extract "$(winepath -w "$work/there/made/deeper")"
+    expect_eq "what a damaged extraction left" "$(find "$work/there" | sort | tr '\n' ' ')" \
+        "$work/there "
     # What is there already is never overwritten: the run stops (80,
     # ERROR_FILE_EXISTS) and takes back what it made.
     local busy=$work/busy
@@ -1181,6 +1200,178 @@ scenario_win98() {
     wait_for_no_installer
 }
 
+# ---- deployment tools' conventions, the launcher's own log -------------------
+
+# The launcher's log lines that every run writes, in order, as a pattern.
+readonly log_start='Halcyra setup, launcher [0-9]+\.[0-9]+\.[0-9]+'
+
+# The lines of FILE without their CR; fails when a line of the launcher's
+# (those before msiexec's "===" and the last) lacks its CRLF.
+log_lines() { # FILE
+    tr -d '\r' <"$1"
+}
+
+# Each convention reaches msiexec.exe as its own switch, word for word (a
+# stand-in records what it is handed), and no window of the launcher's shows.
+scenario_deploy_switches() {
+    save_msiexec
+    cp "$fixtures/recording-msiexec.exe" "$system_msiexec"
+    local record=$work/msiexec-command-line.txt run switches expected received
+    for run in "/qb|/i /passive" \
+        "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART|/i /qn /norestart" \
+        "/S -forcerestart|/i /qn /forcerestart" \
+        "/SILENT /PromptRestart|/i /qn /promptrestart" \
+        "-uninstall -passive|/x /passive" \
+        "-repair /quiet|/i /qn REINSTALL=ALL REINSTALLMODE=pmus"; do
+        switches=${run%|*} expected=${run#*|}
+        rm -f "$record"
+        # shellcheck disable=SC2086 # the switches split into words on purpose
+        E2E_MSIEXEC_RECORD=$(winepath -w "$record") WINEDLLOVERRIDES=msiexec.exe=n \
+            expect_silent_code "$switches" 0 "$(setup_path setup.exe)" $switches
+        received=$(cat "$record" 2>/dev/null) || fail "$switches: the installer was not started"
+        expect_eq "$switches: what msiexec was handed" \
+            "$(sed -E 's/^"[^"]*" (\/[ix]) "[^"]*e2e-product\.msi"/\1/' <<<"$received")" "$expected"
+    done
+    put_back_msiexec
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there"
+}
+
+# /l*v FILE: the launcher writes its lines there and msiexec its log, both
+# kept (Wine's msiexec replaces the file whatever /l*v+ asks, and the
+# launcher then writes its lines again after the installer's). Then Inno
+# Setup's /VERYSILENT /LOG=FILE with -uninstall: the product goes, code 0.
+scenario_log_file() {
+    local log=$work/install.log
+    expect_silent_code "quiet install with /l*v" 0 "$(setup_path setup.exe)" /quiet \
+        '/l*v' "$(winepath -w "$log")" E2EVALUE=logged
+    [ -f "$product_file" ] || fail "the product was not installed"
+    expect_eq "property in the registry" "$(registry_value)" "logged"
+    [ -f "$log" ] || { fail "no log at $log"; return; }
+    local lines
+    lines=$(log_lines "$log")
+    grep -qE "^$log_start\$" <<<"$lines" || fail "the log lacks the launcher's first line"
+    grep -qF "Command line: $(setup_path setup.exe) /quiet /l*v " <<<"$lines" ||
+        fail "the log lacks the command line"
+    grep -qx 'Administrator rights: yes; Windows Installer: usable' <<<"$lines" ||
+        fail "the log lacks the checks' answers"
+    grep -qE '^Extracted 2 files, [0-9]+ bytes in [0-9]+ ms$' <<<"$lines" ||
+        fail "the log lacks the extraction"
+    grep -qE '^Installer: "C:\\windows\\system32\\msiexec\.exe" /i ".*e2e-product\.msi" /qn E2EVALUE="logged" /l\*v\+ ' \
+        <<<"$lines" || fail "the log lacks the installer's command line"
+    grep -q '^=== Logging started' <<<"$lines" || fail "the log lacks msiexec's lines"
+    grep -q 'Property(S): E2EVALUE = logged' <<<"$lines" || fail "msiexec's log lacks the property"
+    expect_eq "the log's last line" "$(tail -n 1 <<<"$lines")" "Exit code: 0"
+    expect_eq "the launcher's lines end in CRLF" \
+        "$(grep -c $'^Exit code: 0\r$' "$log")" 1
+
+    local uninstall_log=$work/uninstall.log
+    expect_silent_code "-uninstall" 0 "$(setup_path setup.exe)" /VERYSILENT /SUPPRESSMSGBOXES \
+        "/LOG=$(winepath -w "$uninstall_log")" -uninstall
+    [ ! -f "$product_file" ] || fail "-uninstall left the product's file"
+    expect_eq "the product's registry value after -uninstall" "$(registry_value)" ""
+    lines=$(log_lines "$uninstall_log" 2>/dev/null)
+    grep -qE '^Installer: ".*msiexec\.exe" /x ".*e2e-product\.msi" /qn /l\*v\+ ' <<<"$lines" ||
+        fail "the uninstall log lacks the installer's command line"
+    grep -q '^=== Logging started' <<<"$lines" || fail "the uninstall log lacks msiexec's lines"
+    expect_eq "the uninstall log's last line" "$(tail -n 1 <<<"$lines")" "Exit code: 0"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there"
+}
+
+# An unattended run without /log writes the launcher's log to
+# %TEMP%\Halcyra_<YYYYMMDDhhmmss>.log; one that cannot be written there (a
+# folder of that name) does not stop the run.
+scenario_default_log() {
+    rm -rf "$temp_dir"/Halcyra_*.log
+    local second
+    for second in $(seq 0 40); do
+        mkdir -p "$temp_dir/Halcyra_$(date -d "+$second seconds" +%Y%m%d%H%M%S).log"
+    done
+    expect_silent_code "quiet install, the log's place taken" 0 "$(setup_path setup.exe)" /quiet
+    [ -f "$product_file" ] || fail "the product was not installed"
+    expect_eq "logs written where folders stood" \
+        "$(find "$temp_dir" -maxdepth 2 -path '*/Halcyra_*' -type f | wc -l)" 0
+    rm -rf "$temp_dir"/Halcyra_*.log
+    wait_for_no_installer
+    wine msiexec /x "$product_code" /qn
+
+    expect_silent_code "quiet install" 0 "$(setup_path setup.exe)" /quiet E2EVALUE=default
+    [ -f "$product_file" ] || fail "the product was not installed"
+    local logs
+    logs=$(find "$temp_dir" -maxdepth 1 -name 'Halcyra_*.log' -type f -printf '%f\n')
+    [[ $logs =~ ^Halcyra_[0-9]{14}\.log$ ]] || { fail "no single default log in Temp: '$logs'"; return; }
+    local lines
+    lines=$(log_lines "$temp_dir/$logs")
+    expect_eq "the default log's first line matches" "$(head -n 1 <<<"$lines" | grep -cE "^$log_start\$")" 1
+    grep -qF "Command line: $(setup_path setup.exe) /quiet E2EVALUE=default" <<<"$lines" ||
+        fail "the default log lacks the command line"
+    grep -qE '^Installer: .* /qn E2EVALUE="default"$' <<<"$lines" ||
+        fail "the default log lacks the installer's command line"
+    ! grep -q '^=== Logging started' <<<"$lines" || fail "msiexec logged without /log"
+    expect_eq "the default log's last line" "$(tail -n 1 <<<"$lines")" "Exit code: 0"
+}
+
+# Windows Installer remembers the launcher's extraction folder as the
+# package's source, and the launcher deletes that folder. A product whose
+# file lies in a cabinet beside the package cannot be repaired from the
+# installer's records then; -repair extracts to the same folder again and
+# reinstalls every file from there.
+scenario_repair() {
+    cabinet_installed=yes
+    expect_silent_code "install from a package with an external cabinet" 0 \
+        "$(setup_path setup-cabinet.exe)" /quiet
+    [ -f "$cabinet_product_file" ] || { fail "the cabinet product was not installed"; return; }
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there"
+    rm "$cabinet_product_file"
+    wait_for_no_installer
+    expect_eq "repair from the installer's records, source gone: exit code" \
+        "$(run_for_code msiexec /i "$cabinet_product_code" REINSTALL=ALL REINSTALLMODE=pmus /qn)" 1603
+    [ ! -f "$cabinet_product_file" ] || fail "the repair without its source restored the file"
+    expect_silent_code "-repair" 0 "$(setup_path setup-cabinet.exe)" -repair /quiet
+    [ -f "$cabinet_product_file" ] || fail "-repair did not restore the product's file"
+    cmp -s "$cabinet_product_file" "$fixtures/payload/installed.txt" ||
+        fail "the repaired file differs"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after -repair"
+    expect_silent_code "-uninstall" 0 "$(setup_path setup-cabinet.exe)" -uninstall /quiet
+    [ ! -f "$cabinet_product_file" ] || fail "-uninstall left the cabinet product's file"
+}
+
+# The registry value the package wrote, read from an export (reg query
+# prints in the console's code page, which lacks most characters).
+registry_value_wide() {
+    local export=$work/value.reg
+    rm -f "$export"
+    wine reg export 'HKLM\Software\LauncherE2EProduct' "$(winepath -w "$export")" /y >/dev/null 2>&1
+    iconv -f UTF-16LE -t UTF-8 "$export" 2>/dev/null | tr -d '\r' | sed -n 's/^"Value"="\(.*\)"$/\1/p'
+}
+
+# Characters outside the ANSI code page: a property reaches the installer's
+# registry value, and /log and /extract paths in Chinese work.
+scenario_unicode_command_line() {
+    local log=$work/日志.log
+    expect_silent_code "quiet install, a Chinese property" 0 "$(setup_path setup.exe)" /quiet \
+        E2EVALUE=笔记 /log "$(winepath -w "$log")"
+    [ -f "$product_file" ] || fail "the product was not installed"
+    expect_eq "property in the registry" "$(registry_value_wide)" "笔记"
+    [ -f "$log" ] || fail "no log at $log"
+    grep -qF "E2EVALUE=笔记 /log" "$log" 2>/dev/null || fail "the log lacks the command line in UTF-8"
+    grep -qF 'Installer: ' "$log" 2>/dev/null || fail "the log lacks the installer's command line"
+    wait_for_no_installer
+    wine msiexec /x "$product_code" /qn
+
+    # The same from a command line in a UTF-8 file.
+    local line=$work/command-line.txt
+    printf '%s /passive E2EVALUE="笔记 二"\n' "$(setup_path setup.exe)" >"$line"
+    expect_eq "passive install from a UTF-8 command line: exit code" \
+        "$(run_for_code "@$(winepath -w "$line")")" 0
+    expect_eq "property in the registry" "$(registry_value_wide)" "笔记 二"
+
+    local target=$work/提取/文件夹
+    expect_silent_code "extract into a Chinese path" 0 "$(setup_path setup.exe)" \
+        /extract "$(winepath -w "$target")"
+    cmp -s "$target/e2e-product.msi" "$fixtures/payload/e2e-product.msi" ||
+        fail "extract into a Chinese path: the package differs or is missing"
+}
+
 start_session
 case $scenario in
 start) scenario_start ;;
@@ -1211,6 +1402,11 @@ dialog-exit-codes) scenario_dialog_exit_codes ;;
 responsive) scenario_responsive ;;
 branded) scenario_branded ;;
 same-pixels) scenario_same_pixels ;;
+deploy-switches) scenario_deploy_switches ;;
+log-file) scenario_log_file ;;
+default-log) scenario_default_log ;;
+repair) scenario_repair ;;
+unicode-command-line) scenario_unicode_command_line ;;
 *)
     echo "unknown scenario $scenario" >&2
     exit 2

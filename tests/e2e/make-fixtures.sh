@@ -4,6 +4,7 @@
 #   setup-no-package.exe    the launcher with the text file only
 #   setup-branded.exe       setup.exe branded as "Quillmark Notes" 2.3.1
 #   setup-from-package.exe  setup.exe branded from its package alone (no option)
+#   setup-cabinet.exe       a package whose file lies in a cabinet beside it
 #   setup-classic.exe       setup.exe on the launcher whose art is ordinary bitmaps
 #   setup-damaged.exe       setup.exe cut short inside the package's data
 #   setup-flipped-signature.exe  the package and 150 KB of random bytes (a file
@@ -50,11 +51,20 @@ i686-w64-mingw32-windres -DFIXTURE_VERSION=4,5,6001,22308 "$here/InstallerVersio
 
 printf 'Installed by the end-to-end tests.\n' >"$out/payload/installed.txt"
 (cd "$out/payload" && wixl -o e2e-product.msi "$here/e2e-product.wxs")
+# wixl writes the package only: the cabinet, named by the Media table and
+# holding the file under its File key, is made beside it.
+mkdir -p "$out/cabinet"
+cp "$out/payload/installed.txt" "$out/cabinet/installed.txt"
+cp "$out/payload/installed.txt" "$out/cabinet/CabinetFile"
+(cd "$out/cabinet" && wixl -o e2e-cabinet-product.msi "$here/e2e-cabinet-product.wxs" &&
+    gcab -c external.cab CabinetFile)
 printf 'Read me first.\r\n' >"$out/payload/readme.txt"
 
 # The launcher as built (--no-brand): the scenarios read its own texts.
 "$setuppack" build -o "$out/setup.exe" --stub "$stub" --no-brand \
     "$out/payload/e2e-product.msi" "$out/payload/readme.txt"
+"$setuppack" build -o "$out/setup-cabinet.exe" --stub "$stub" --no-brand \
+    "$out/cabinet/e2e-cabinet-product.msi" "$out/cabinet/external.cab" >/dev/null
 "$setuppack" build -o "$out/setup-no-package.exe" --stub "$stub" --allow-no-msi --no-brand \
     "$out/payload/readme.txt"
 "$setuppack" verify "$out/setup.exe" >/dev/null

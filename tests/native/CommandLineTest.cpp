@@ -82,7 +82,7 @@ TEST(ParseSetupOptions, SwitchesInEitherFormAndAnyCase) {
     SetupOptions options;
     ASSERT_TRUE(Parse(
         R"(setup.exe /q /NoRestart -log "C:\l o g.txt" A=1 B.2="x y" /extract D:\out)", options));
-    EXPECT_TRUE(options.noRestart);
+    EXPECT_STREQ(options.restart, "norestart");
     EXPECT_STREQ(options.logFile.c_str(), R"(C:\l o g.txt)");
     EXPECT_STREQ(options.extractTo.c_str(), R"(D:\out)");
     ASSERT_EQ(options.properties.GetCount(), 2u);
@@ -90,6 +90,55 @@ TEST(ParseSetupOptions, SwitchesInEitherFormAndAnyCase) {
     for (const char* help : {"setup.exe /?", "setup.exe -help", "setup.exe /HELP"}) {
         EXPECT_TRUE(Parse(help, options)) << help;
         EXPECT_TRUE(options.help) << help;
+    }
+}
+
+// The forms deployment tools write for msiexec, for bundles, for NSIS and
+// for Inno Setup installers, each read as the launcher's own.
+TEST(ParseSetupOptions, DeploymentToolConventions) {
+    struct {
+        const char* line;
+        SetupInterface ui;
+        SetupMode mode;
+        const char* restart;
+        const char* log;
+        const char* extractTo;
+    } cases[] = {
+        {"s /qb", InterfacePassive, ModeInstall, nullptr, "", ""},
+        {"s -QB", InterfacePassive, ModeInstall, nullptr, "", ""},
+        {R"(s /l*v C:\a.log)", InterfaceDialog, ModeInstall, nullptr, R"(C:\a.log)", ""},
+        {R"(s /L*V "C:\l o g" /q)", InterfaceQuiet, ModeInstall, nullptr, R"(C:\l o g)", ""},
+        {"s -lv x.log", InterfaceDialog, ModeInstall, nullptr, "x.log", ""},
+        {"s /forcerestart", InterfaceDialog, ModeInstall, "forcerestart", "", ""},
+        {"s /PromptRestart /q", InterfaceQuiet, ModeInstall, "promptrestart", "", ""},
+        {"s /norestart /NORESTART", InterfaceDialog, ModeInstall, "norestart", "", ""},
+        {R"(s -layout D:\x\y)", InterfaceDialog, ModeInstall, nullptr, "", R"(D:\x\y)"},
+        {R"(s /Layout "D:\a b")", InterfaceDialog, ModeInstall, nullptr, "", R"(D:\a b)"},
+        {"s -uninstall -quiet", InterfaceQuiet, ModeUninstall, nullptr, "", ""},
+        {"s /UNINSTALL", InterfaceDialog, ModeUninstall, nullptr, "", ""},
+        {"s -repair /passive", InterfacePassive, ModeRepair, nullptr, "", ""},
+        {"s -repair -repair", InterfaceDialog, ModeRepair, nullptr, "", ""},
+        {"s /S", InterfaceQuiet, ModeInstall, nullptr, "", ""},
+        {"s /VERYSILENT", InterfaceQuiet, ModeInstall, nullptr, "", ""},
+        {"s /SILENT", InterfaceQuiet, ModeInstall, nullptr, "", ""},
+        {"s /SUPPRESSMSGBOXES", InterfaceDialog, ModeInstall, nullptr, "", ""},
+        {"s /VERYSILENT /SUPPRESSMSGBOXES /NORESTART", InterfaceQuiet, ModeInstall, "norestart", "",
+         ""},
+        {R"(s /LOG=C:\i.log)", InterfaceDialog, ModeInstall, nullptr, R"(C:\i.log)", ""},
+        {R"(s /log="C:\a b\i.log" /verysilent)", InterfaceQuiet, ModeInstall, nullptr,
+         R"(C:\a b\i.log)", ""},
+        {"s -Log=x=y.log", InterfaceDialog, ModeInstall, nullptr, "x=y.log", ""},
+    };
+    for (const auto& c : cases) {
+        SetupOptions options;
+        EXPECT_TRUE(Parse(c.line, options)) << c.line << ": " << options.unknown.c_str();
+        EXPECT_EQ(options.ui, c.ui) << c.line;
+        EXPECT_EQ(options.mode, c.mode) << c.line;
+        EXPECT_STREQ(options.restart ? options.restart : "(none)", c.restart ? c.restart : "(none)")
+            << c.line;
+        EXPECT_STREQ(options.logFile.c_str(), c.log) << c.line;
+        EXPECT_STREQ(options.extractTo.c_str(), c.extractTo) << c.line;
+        EXPECT_EQ(options.extract, *c.extractTo != 0) << c.line;
     }
 }
 
@@ -113,6 +162,22 @@ TEST(ParseSetupOptions, NamesWhatItDoesNotUnderstand) {
         {"setup.exe /", "/"},
         // The first of several.
         {"setup.exe /norestartt /quiet /x", "/norestartt"},
+        // The new forms' values and contradictions.
+        {"setup.exe /LOG=", "/LOG="},
+        {"setup.exe /quiet -log=", "-log="},
+        {"setup.exe -layout", "-layout"},
+        {"setup.exe -layout /quiet", "-layout"},
+        {"setup.exe /l*v", "/l*v"},
+        {"setup.exe /lv -uninstall", "/lv"},
+        {"setup.exe /l*v+ x.log", "/l*v+"},
+        {"setup.exe /extract=D:\\x", "/extract=D:\\x"},
+        {"setup.exe /quiet=1", "/quiet=1"},
+        {"setup.exe -uninstall -repair", "-repair"},
+        {"setup.exe -repair /q -uninstall", "-uninstall"},
+        {"setup.exe /norestart /forcerestart", "/forcerestart"},
+        {"setup.exe /promptrestart /NoRestart", "/NoRestart"},
+        {"setup.exe /VERYSILENTT", "/VERYSILENTT"},
+        {"setup.exe /qb!", "/qb!"},
     };
     for (const auto& c : cases) {
         SetupOptions options;
@@ -175,6 +240,13 @@ TEST(PlanLaunch, KeepsWindowsFromRunsNobodyAnswers) {
         {"s /extract D:\\x", true, LaunchExtract, false},
         {"s /extract D:\\x", false, LaunchExtract, false},
         {"s /quiet /extract D:\\x", true, LaunchExtract, false},
+        {"s -layout D:\\x", true, LaunchExtract, false},
+        {"s /qb", true, LaunchUnattended, false},
+        {"s /VERYSILENT /LOG=x", true, LaunchUnattended, false},
+        {"s -uninstall /q", true, LaunchUnattended, false},
+        {"s -repair", true, LaunchDialog, true},
+        {"s /SUPPRESSMSGBOXES", true, LaunchDialog, true},
+        {"s /LOG= /VERYSILENT", true, LaunchRejectArguments, false},
     };
     for (const auto& c : cases) {
         SetupOptions options;
@@ -196,13 +268,37 @@ TEST(InstallerCommandLine, QuotesPathsAndValuesAsMsiexecReadsThem) {
         Parse(R"(s /quiet /norestart /log C:\l.txt TARGET="C:\P F" Q="say ""hi""" E=)", options));
     EXPECT_STREQ(
         InstallerCommandLine("m.exe", "p.msi", options).c_str(),
-        R"("m.exe" /i "p.msi" /qn TARGET="C:\P F" Q="say ""hi""" E="" /norestart /l*v "C:\l.txt")");
+        R"("m.exe" /i "p.msi" /qn TARGET="C:\P F" Q="say ""hi""" E="" /norestart /l*v+ "C:\l.txt")");
     options.ui = InterfacePassive;
     options.properties.RemoveAll();
-    options.noRestart = false;
+    options.restart = nullptr;
     options.logFile.Empty();
     EXPECT_STREQ(InstallerCommandLine("m.exe", "p.msi", options).c_str(),
                  R"("m.exe" /i "p.msi" /passive)");
+}
+
+// Uninstall and repair take the package as an install does; repair
+// reinstalls every feature, restart switches and the log follow.
+TEST(InstallerCommandLine, UninstallRepairRestartAndLog) {
+    struct {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"s -uninstall /quiet", R"("m.exe" /x "p.msi" /qn)"},
+        {"s /qb -uninstall /norestart", R"("m.exe" /x "p.msi" /passive /norestart)"},
+        {"s -repair /VERYSILENT A=1",
+         R"("m.exe" /i "p.msi" /qn A="1" REINSTALL=ALL REINSTALLMODE=pmus)"},
+        {"s -repair /forcerestart", R"("m.exe" /i "p.msi" REINSTALL=ALL REINSTALLMODE=pmus )"
+                                    R"(/forcerestart)"},
+        {R"(s /q /PROMPTRESTART /LOG=C:\l.txt)",
+         R"("m.exe" /i "p.msi" /qn /promptrestart /l*v+ "C:\l.txt")"},
+        {R"(s /passive /lv "C:\a b.log")", R"("m.exe" /i "p.msi" /passive /l*v+ "C:\a b.log")"},
+    };
+    for (const auto& c : cases) {
+        SetupOptions options;
+        ASSERT_TRUE(Parse(c.line, options)) << c.line;
+        EXPECT_STREQ(InstallerCommandLine("m.exe", "p.msi", options).c_str(), c.expected) << c.line;
+    }
 }
 
 // What msiexec reads back from the launcher's command line for it is what
@@ -225,10 +321,10 @@ TEST(InstallerCommandLine, MsiexecReadsBackWhatTheUserWrote) {
             expected.push_back(options.ui == InterfaceQuiet ? "/qn" : "/passive");
         for (size_t i = 0; i < options.properties.GetCount(); ++i)
             expected.push_back(options.properties[i].c_str());
-        if (options.noRestart)
-            expected.push_back("/norestart");
+        if (options.restart)
+            expected.push_back(std::string("/") + options.restart);
         if (!options.logFile.IsEmpty()) {
-            expected.push_back("/l*v");
+            expected.push_back("/l*v+");
             expected.push_back(options.logFile.c_str());
         }
         EXPECT_EQ(Split(written.c_str()), expected) << line << "\n" << written.c_str();
