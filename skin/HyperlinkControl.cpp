@@ -108,11 +108,14 @@ void HyperlinkControl::FitToText() {
     GetWindowRect(m_hWnd, &rect);
     MapWindowPoints(NULL, parent, (POINT*)&rect, 2);
 
-    String text = GetText();
+    // Measured in Unicode: the ANSI form of a text in another script would
+    // be question marks, of another width.
+    wchar_t text[256];
+    int length = GetText(text, 256);
     SIZE extent = {0, 0};
     HDC dc = GetDC(m_hWnd);
     HGDIOBJ previous = m_hLinkFont ? SelectObject(dc, m_hLinkFont) : NULL;
-    GetTextExtentPoint32A(dc, text.c_str(), (int)text.GetLength(), &extent);
+    GetTextExtentPoint32W(dc, text, length, &extent);
     if (previous)
         SelectObject(dc, previous);
     ReleaseDC(m_hWnd, dc);
