@@ -31,6 +31,11 @@ bool ParseVersion(const std::string& text, uint16_t parts[4]);
 // the icon and the art, whether the title fits): false with the reason.
 bool CheckBranding(const BrandingOptions& options, std::string& error);
 
+// One warning for each text option (name, company, greeting, title) that
+// Windows 95/98/Me cannot show as written: they show texts in the ANSI code
+// page, Windows-1252 on a Western system, and a character outside it as '?'.
+std::vector<std::string> Windows9xTextWarnings(const BrandingOptions& options);
+
 // Writes the options into the launcher's resources: the string table, the
 // version resource, the icon group with its icons and the dialog art. With no
 // option set the launcher is left as it is, byte for byte.

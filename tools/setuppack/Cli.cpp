@@ -221,7 +221,7 @@ int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool termi
         }
     }
 
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings = Windows9xTextWarnings(options.branding);
     std::string error;
     bool built = BuildSetup(options, warnings, error);
     for (const std::string& warning : warnings)
