@@ -12,7 +12,7 @@ foreach(scenario start continue-installs cancel-button cancel-escape second-inst
                  cyrillic-launcher-folder cyrillic-temp unusable-temp keyboard-after-failure
                  quiet-install quiet-failure passive extract restart-records quiet-checks
                  quiet-command-line hidden-station dialog-exit-codes
-                 responsive branded same-pixels)
+                 responsive branded product-scripts same-pixels)
     add_test(NAME e2e.${scenario}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/launcher-e2e.sh ${E2E_FIXTURES} ${scenario})
     # The prefix and the display are shared with the other Wine tests.

@@ -3,6 +3,8 @@
 #   setup.exe               the launcher with a real package (wixl) and a text file
 #   setup-no-package.exe    the launcher with the text file only
 #   setup-branded.exe       setup.exe branded as "Quillmark Notes" 2.3.1
+#   setup-cyrillic.exe, setup-chinese.exe, setup-hebrew.exe  the text file
+#                           alone, the product named in that script
 #   setup-classic.exe       setup.exe on the launcher whose art is ordinary bitmaps
 #   setup-damaged.exe       setup.exe cut short inside the package's data
 #   setup-flipped-signature.exe  the package and 150 KB of random bytes (a file
@@ -30,7 +32,7 @@ cc=i686-w64-mingw32-gcc
 
 rm -rf "$out"
 mkdir -p "$out/payload"
-"$cc" -Os -s -Wall -Wextra -Werror -o "$out/window-text.exe" "$here/WindowText.c"
+"$cc" -Os -s -Wall -Wextra -Werror -municode -o "$out/window-text.exe" "$here/WindowText.c"
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/pending-operations.exe" "$here/PendingOperations.c" \
     -ladvapi32
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/short-path.exe" "$here/ShortPath.c"
@@ -62,6 +64,13 @@ printf 'Read me first.\r\n' >"$out/payload/readme.txt"
 "$setuppack" build -o "$out/setup-branded.exe" --name "Quillmark Notes" --version 2.3.1 \
     --company "Quillmark Ltd." --title "Quillmark Notes 2.3" --stub "$stub" \
     "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
+
+# Product names in other scripts, the packer's warning for Windows 95/98/Me
+# kept beside each setup.
+for named in "cyrillic:Заметки Квилмарк" "chinese:笔记" "hebrew:הערות"; do
+    "$setuppack" build -o "$out/setup-${named%%:*}.exe" --name "${named#*:}" --stub "$stub" \
+        --allow-no-msi "$out/payload/readme.txt" >/dev/null 2>"$out/setup-${named%%:*}.warnings"
+done
 
 # The package is the first entry and nearly all of the archive: halfway
 # through the archive lies inside its data.
