@@ -35,9 +35,10 @@ HyperlinkControl::~HyperlinkControl() {
 
 void HyperlinkControl::PreSubclassWindow() {
     AddStyle(SS_NOTIFY);
+    String text = GetText();
     if (m_strURL.IsEmpty())
-        m_strURL = GetText();
-    if (GetText().IsEmpty())
+        m_strURL = text;
+    if (text.IsEmpty())
         SetText(m_strURL.c_str());
     CreateLinkFont();
     FitToText();
@@ -114,10 +115,11 @@ void HyperlinkControl::FitToText() {
     int length = GetText(text, 256);
     SIZE extent = {0, 0};
     HDC dc = GetDC(m_hWnd);
-    HGDIOBJ previous = m_hLinkFont ? SelectObject(dc, m_hLinkFont) : NULL;
+    // Without a link font of its own nothing is selected: SelectObject
+    // refuses a NULL object, and then the NULL it gave back.
+    HGDIOBJ previous = SelectObject(dc, m_hLinkFont);
     GetTextExtentPoint32W(dc, text, length, &extent);
-    if (previous)
-        SelectObject(dc, previous);
+    SelectObject(dc, previous);
     ReleaseDC(m_hWnd, dc);
 
     LONG_PTR style = Style();

@@ -2,11 +2,11 @@
 
 #include <wchar.h>
 
-String Window::GetText() const {
+String Window::TextOf(HWND window) {
     String text;
-    int length = GetWindowTextLengthA(m_hWnd);
+    int length = GetWindowTextLengthA(window);
     if (length > 0) {
-        GetWindowTextA(m_hWnd, text.GetBuffer((size_t)length), length + 1);
+        GetWindowTextA(window, text.GetBuffer((size_t)length), length + 1);
         text.ReleaseBuffer();
     }
     return text;

@@ -39,7 +39,9 @@ public:
     // Sets the text in Unicode where UsesWideWindows, else in the ANSI code
     // page (a character it lacks shows as '?').
     void SetText(const wchar_t* text);
-    String GetText() const;
+    String GetText() const { return TextOf(m_hWnd); }
+    // The text of any window, in the ANSI code page.
+    static String TextOf(HWND window);
     // The text in Unicode, cut to `size` - 1 characters; its length.
     int GetText(wchar_t* text, int size) const;
     void Move(int x, int y, int width, int height, bool repaint = true) {
