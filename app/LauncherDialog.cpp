@@ -94,10 +94,10 @@ void LauncherDialog::DoDataExchange(DataExchange& exchange) {
 
 BOOL LauncherDialog::OnInitDialog() {
     SkinnedDialog::OnInitDialog();
-    wchar_t text[kMaxShownText];
-    SetText(Application::ResourceText(IDS_CAPTION, text, kMaxShownText));
+    SetResourceText(IDS_CAPTION);
 
     // The product's name is short enough that the greeting always follows.
+    wchar_t text[kMaxShownText];
     wchar_t product[256];
     wchar_t version[32];
     FormatOwnVersion(version, 32);
@@ -138,7 +138,7 @@ BOOL LauncherDialog::OnInitDialog() {
     ShowWindow(m_hWnd, SW_SHOWNORMAL);
     UpdateWindow(m_hWnd);
 
-    m_link.SetText(Application::ResourceText(IDS_LINK, text, kMaxShownText));
+    m_link.SetResourceText(IDS_LINK);
     m_fontLink = CreateArial(14, FF_SWISS);
     m_link.Send(WM_SETFONT, (WPARAM)m_fontLink, TRUE);
     m_link.Move(24, 143, 282, 15);
@@ -206,8 +206,7 @@ void LauncherDialog::ShowProgress(int percent) {
 
 void LauncherDialog::OnContinue() {
     // The run holds this thread: the progress text must be painted first.
-    wchar_t progress[120];
-    m_editMessage.SetText(Application::ResourceText(IDS_PROGRESS, progress, 120));
+    m_editMessage.SetResourceText(IDS_PROGRESS);
     m_editMessage.Update();
     m_btnContinue.Enable(false);
     m_btnCancel.Enable(false);
@@ -288,7 +287,7 @@ void LauncherDialog::ShowRunMessage(SetupStatus status, const String& message) {
     }
     for (UINT id = IDS_UNUSABLE_FOLDER; id <= IDS_NO_PACKAGE; ++id) {
         if (Application::ResourceString(id) == message) {
-            m_editMessage.SetText(Application::ResourceText(id, text, kMaxShownText));
+            m_editMessage.SetResourceText(id);
             return;
         }
     }
@@ -322,10 +321,8 @@ void LauncherDialog::OnBrowse() {
     String chosen;
     int result = BrowseForFolder(m_hWnd, Application::ResourceString(IDS_BROWSE_TITLE).c_str(),
                                  BIF_RETURNONLYFSDIRS, chosen);
-    if (result == FolderNameUnusable) {
-        wchar_t text[kMaxShownText];
-        m_editMessage.SetText(Application::ResourceText(IDS_UNUSABLE_FOLDER, text, kMaxShownText));
-    }
+    if (result == FolderNameUnusable)
+        m_editMessage.SetResourceText(IDS_UNUSABLE_FOLDER);
     // An unusable folder empties the location (`chosen` stays empty), so
     // Continue asks for another rather than using the one before.
     if (result != FolderNotChosen) {

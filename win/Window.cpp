@@ -1,5 +1,7 @@
 #include "win/Window.h"
 
+#include "win/Application.h"
+
 #include <wchar.h>
 
 String Window::TextOf(HWND window) {
@@ -28,6 +30,11 @@ void Window::SetText(const wchar_t* text) {
     char ansi[2 * kMaxShownText];
     ToAnsi(text, ansi, sizeof ansi);
     SetWindowTextA(m_hWnd, ansi);
+}
+
+void Window::SetResourceText(UINT id) {
+    wchar_t text[kMaxShownText];
+    SetText(Application::ResourceText(id, text, kMaxShownText));
 }
 
 int Window::GetText(wchar_t* text, int size) const {

@@ -39,6 +39,8 @@ public:
     // Sets the text in Unicode where UsesWideWindows, else in the ANSI code
     // page (a character it lacks shows as '?').
     void SetText(const wchar_t* text);
+    // Sets string `id` of the string table as the text (see SetText).
+    void SetResourceText(UINT id);
     String GetText() const { return TextOf(m_hWnd); }
     // The text of any window, in the ANSI code page.
     static String TextOf(HWND window);
