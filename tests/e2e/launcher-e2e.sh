@@ -750,9 +750,26 @@ scenario_product_scripts() {
             "$name ver. 1.62.5027"$'\r\n\r\nAbout to extract and launch setup - press button to continue'
         window=$(timeout 20 xdotool search --sync --name ' Setup$' | head -n 1) ||
             { fail "$script: the window is not found by X"; return; }
+        # The greeting's first line, drawn (the Cyrillic name has glyphs in
+        # the fonts here).
+        [ "$script" != cyrillic ] ||
+            convert "$(shot $script)" -crop 366x16+22+77 +repage "$work/name-drawn.png"
         click $cancel_at
         wait_gone "$launcher_pid" 10 || fail "$script: cancel did not end the launcher"
     done
+    # The same line where the name is the question marks an ANSI window shows.
+    wine "$fixtures/setup-question-marks.exe" >"$work/launcher.log" 2>&1 &
+    launcher_pid=$!
+    window=$(timeout 20 xdotool search --sync --name ' Setup$' | head -n 1) ||
+        { fail "no window of the question-mark setup"; return; }
+    sleep 0.5
+    convert "$(shot question-marks)" -crop 366x16+22+77 +repage "$work/name-marks.png"
+    click $cancel_at
+    wait_gone "$launcher_pid" 10 || fail "question marks: cancel did not end the launcher"
+    local differing
+    differing=$(compare -metric AE "$work/name-drawn.png" "$work/name-marks.png" null: 2>&1 || true)
+    ((${differing%% *} > 50)) ||
+        fail "the Cyrillic name is drawn as question marks ($differing pixels differ)"
 }
 
 # ---- the packed art ----------------------------------------------------------

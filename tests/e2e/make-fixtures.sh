@@ -5,6 +5,8 @@
 #   setup-branded.exe       setup.exe branded as "Quillmark Notes" 2.3.1
 #   setup-cyrillic.exe, setup-chinese.exe, setup-hebrew.exe  the text file
 #                           alone, the product named in that script
+#   setup-question-marks.exe  the same, named as the Cyrillic name shows on an
+#                           ANSI window ("??????? ????????")
 #   setup-classic.exe       setup.exe on the launcher whose art is ordinary bitmaps
 #   setup-damaged.exe       setup.exe cut short inside the package's data
 #   setup-flipped-signature.exe  the package and 150 KB of random bytes (a file
@@ -66,8 +68,9 @@ printf 'Read me first.\r\n' >"$out/payload/readme.txt"
     "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
 
 # Product names in other scripts, the packer's warning for Windows 95/98/Me
-# kept beside each setup.
-for named in "cyrillic:Заметки Квилмарк" "chinese:笔记" "hebrew:הערות"; do
+# kept beside each setup; and the question marks an ANSI window would show.
+for named in "cyrillic:Заметки Квилмарк" "chinese:笔记" "hebrew:הערות" \
+    "question-marks:??????? ????????"; do
     "$setuppack" build -o "$out/setup-${named%%:*}.exe" --name "${named#*:}" --stub "$stub" \
         --allow-no-msi "$out/payload/readme.txt" >/dev/null 2>"$out/setup-${named%%:*}.warnings"
 done
