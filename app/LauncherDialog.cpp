@@ -1,5 +1,6 @@
 #include "app/LauncherDialog.h"
 
+#include "app/FormattedArgument.h"
 #include "app/LauncherResources.h"
 #include "app/RunSetup.h"
 #include "folders/ExtractionFolder.h"
@@ -266,19 +267,16 @@ void LauncherDialog::OnContinue() {
 // of a launch failure. A text that is no string of the table (a folder's
 // failure) shows as it stands.
 void LauncherDialog::ShowRunMessage(SetupStatus status, const String& message) {
-    wchar_t text[kMaxShownText];
-    if (status == StatusLaunchFailed) {
-        // The path is what the ANSI form of the format leaves of the message.
-        String ansiFormat = Application::ResourceString(IDS_LAUNCH_FAILED);
-        int at = ansiFormat.Find('%');
+    String ansiFormat = Application::ResourceString(IDS_LAUNCH_FAILED);
+    size_t start, count;
+    if (status == StatusLaunchFailed &&
+        FindFormattedArgument(ansiFormat.c_str(), message.c_str(), start, count)) {
+        // The path is ANSI, as every path the run takes.
         wchar_t path[MAX_PATH];
-        int length =
-            at < 0 ? 0
-                   : MultiByteToWideChar(CP_ACP, 0, message.c_str() + at,
-                                         (int)(message.GetLength() + 2 - ansiFormat.GetLength()),
-                                         path, MAX_PATH - 1);
-        path[length] = 0;
+        path[MultiByteToWideChar(CP_ACP, 0, message.c_str() + start, (int)count, path,
+                                 MAX_PATH - 1)] = 0;
         wchar_t format[kMaxShownText / 2];
+        wchar_t text[kMaxShownText];
         _snwprintf(text, kMaxShownText,
                    Application::ResourceText(IDS_LAUNCH_FAILED, format, kMaxShownText / 2), path);
         text[kMaxShownText - 1] = 0;
