@@ -17,7 +17,9 @@ public:
     // Runs the dialog modally; the value given to EndDialog.
     INT_PTR DoModal();
     // Creates the dialog without a modal loop (the caller pumps messages).
-    // Inline: the launcher has only its modal dialog, and no call to this.
+    // Inline, so that a program that never calls it (the launcher) does not
+    // import the calls it makes: the link drops an unused function, not the
+    // imports it named.
     bool Create() {
         m_bModal = false;
         typedef HWND(WINAPI * CreateCall)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
