@@ -33,8 +33,10 @@ static bool FindProgramPath() {
 }
 
 static void ShowResourceMessage(UINT id, UINT style) {
-    MessageBoxA(NULL, Application::ResourceString(id).c_str(),
-                Application::ResourceString(IDS_CAPTION).c_str(), style);
+    wchar_t text[kMaxShownText];
+    wchar_t caption[256];
+    ShowMessageBox(NULL, Application::ResourceText(id, text, kMaxShownText),
+                   Application::ResourceText(IDS_CAPTION, caption, 256), style);
 }
 
 // The exit code of a run that stops before it starts: the message says why,

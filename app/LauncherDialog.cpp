@@ -1,5 +1,6 @@
 #include "app/LauncherDialog.h"
 
+#include "app/FormattedArgument.h"
 #include "app/LauncherResources.h"
 #include "app/RunSetup.h"
 #include "folders/ExtractionFolder.h"
@@ -22,7 +23,7 @@ static const COLORREF kLinkHoverColour = RGB(0, 192, 0);
 // the resource: after the header's three words and the key
 // "VS_VERSION_INFO" in UTF-16, aligned to 4 bytes, and it opens with its
 // signature. Reading it there needs no version.dll.
-static void FormatOwnVersion(char* text, int size) {
+static void FormatOwnVersion(wchar_t* text, int size) {
     const DWORD kFixedOffset = 40;
     WORD parts[4] = {0, 0, 0, 0};
     HINSTANCE module = Application::ResourceInstance();
@@ -38,10 +39,10 @@ static void FormatOwnVersion(char* text, int size) {
             parts[3] = LOWORD(fixed->dwFileVersionLS);
         }
     }
-    int used = _snprintf(text, size, "%u.%u", parts[0], parts[1]);
+    int used = _snwprintf(text, size, L"%u.%u", parts[0], parts[1]);
     for (int i = 2; i < 4; ++i)
         if (parts[i] && used > 0 && used < size)
-            used += _snprintf(text + used, size - used, ".%u", parts[i]);
+            used += _snwprintf(text + used, size - used, L".%u", parts[i]);
     text[size - 1] = 0;
 }
 
@@ -94,16 +95,17 @@ void LauncherDialog::DoDataExchange(DataExchange& exchange) {
 
 BOOL LauncherDialog::OnInitDialog() {
     SkinnedDialog::OnInitDialog();
-    SetText(Application::ResourceString(IDS_CAPTION).c_str());
+    SetResourceText(IDS_CAPTION);
 
-    char version[32];
-    FormatOwnVersion(version, sizeof version);
-    char greeting[1024];
-    _snprintf(greeting, sizeof greeting, "%s ver. %s\r\n\r\n%s",
-              Application::ResourceString(IDS_PRODUCT).c_str(), version,
-              Application::ResourceString(IDS_GREETING).c_str());
-    greeting[sizeof greeting - 1] = 0;
-    m_editMessage.SetText(greeting);
+    // The product's name is short enough that the greeting always follows.
+    wchar_t text[kMaxShownText];
+    wchar_t product[256];
+    wchar_t version[32];
+    FormatOwnVersion(version, 32);
+    int used = _snwprintf(text, kMaxShownText, L"%s ver. %s\r\n\r\n",
+                          Application::ResourceText(IDS_PRODUCT, product, 256), version);
+    Application::ResourceText(IDS_GREETING, text + used, kMaxShownText - used);
+    m_editMessage.SetText(text);
     m_editMessage.Move(22, 77, 366, 65);
 
     // Each button where the art leaves room for it, with its pictures; the
@@ -137,7 +139,7 @@ BOOL LauncherDialog::OnInitDialog() {
     ShowWindow(m_hWnd, SW_SHOWNORMAL);
     UpdateWindow(m_hWnd);
 
-    m_link.SetText(Application::ResourceString(IDS_LINK).c_str());
+    m_link.SetResourceText(IDS_LINK);
     m_fontLink = CreateArial(14, FF_SWISS);
     m_link.Send(WM_SETFONT, (WPARAM)m_fontLink, TRUE);
     m_link.Move(24, 143, 282, 15);
@@ -180,10 +182,11 @@ void LauncherDialog::ShowProgress(int percent) {
     m_dwLastShown = now;
     if (percent != m_nShownPercent) {
         m_nShownPercent = percent;
-        char text[128];
-        _snprintf(text, sizeof text, "%s %d%%", Application::ResourceString(IDS_PROGRESS).c_str(),
-                  percent);
-        text[sizeof text - 1] = 0;
+        wchar_t label[120];
+        wchar_t text[128];
+        _snwprintf(text, 128, L"%s %d%%", Application::ResourceText(IDS_PROGRESS, label, 120),
+                   percent);
+        text[127] = 0;
         m_editMessage.SetText(text);
     }
     // The run holds this thread: between chunks the window repaints, moves
@@ -204,7 +207,7 @@ void LauncherDialog::ShowProgress(int percent) {
 
 void LauncherDialog::OnContinue() {
     // The run holds this thread: the progress text must be painted first.
-    m_editMessage.SetText(Application::ResourceString(IDS_PROGRESS).c_str());
+    m_editMessage.SetResourceText(IDS_PROGRESS);
     m_editMessage.Update();
     m_btnContinue.Enable(false);
     m_btnCancel.Enable(false);
@@ -236,7 +239,7 @@ void LauncherDialog::OnContinue() {
         if (status == StatusEmptyExtractPath)
             message = Application::ResourceString(IDS_UNUSABLE_FOLDER);
         if (!message.IsEmpty()) {
-            m_editMessage.SetText(message.c_str());
+            ShowRunMessage(status, message);
             m_btnBrowse.Show(false);
             m_editPath.Show(false);
             m_link.Show(false);
@@ -256,6 +259,37 @@ void LauncherDialog::OnContinue() {
     // the focused button, as with plain buttons, not a hidden Continue.
     Send(DM_SETDEFID, next);
     Send(WM_NEXTDLGCTL, (WPARAM)GetDlgItem(m_hWnd, next), TRUE);
+}
+
+// RunSetup gives its message in the ANSI code page, which may lack
+// characters of the string table's: the message area shows the string the
+// message was loaded from, and formats the package's path into the string
+// of a launch failure. A text that is no string of the table (a folder's
+// failure) shows as it stands.
+void LauncherDialog::ShowRunMessage(SetupStatus status, const String& message) {
+    String ansiFormat = Application::ResourceString(IDS_LAUNCH_FAILED);
+    size_t start, count;
+    if (status == StatusLaunchFailed &&
+        FindFormattedArgument(ansiFormat.c_str(), message.c_str(), start, count)) {
+        // The path is ANSI, as every path the run takes.
+        wchar_t path[MAX_PATH];
+        path[MultiByteToWideChar(CP_ACP, 0, message.c_str() + start, (int)count, path,
+                                 MAX_PATH - 1)] = 0;
+        wchar_t format[kMaxShownText / 2];
+        wchar_t text[kMaxShownText];
+        _snwprintf(text, kMaxShownText,
+                   Application::ResourceText(IDS_LAUNCH_FAILED, format, kMaxShownText / 2), path);
+        text[kMaxShownText - 1] = 0;
+        m_editMessage.SetText(text);
+        return;
+    }
+    for (UINT id = IDS_UNUSABLE_FOLDER; id <= IDS_NO_PACKAGE; ++id) {
+        if (Application::ResourceString(id) == message) {
+            m_editMessage.SetResourceText(id);
+            return;
+        }
+    }
+    m_editMessage.SetText(message.c_str());
 }
 
 int LauncherDialog::ShowRunOutcome(SetupStatus status) {
@@ -286,7 +320,7 @@ void LauncherDialog::OnBrowse() {
     int result = BrowseForFolder(m_hWnd, Application::ResourceString(IDS_BROWSE_TITLE).c_str(),
                                  BIF_RETURNONLYFSDIRS, chosen);
     if (result == FolderNameUnusable)
-        m_editMessage.SetText(Application::ResourceString(IDS_UNUSABLE_FOLDER).c_str());
+        m_editMessage.SetResourceText(IDS_UNUSABLE_FOLDER);
     // An unusable folder empties the location (`chosen` stays empty), so
     // Continue asks for another rather than using the one before.
     if (result != FolderNotChosen) {

@@ -63,6 +63,9 @@ private:
     void OnContinue();
     void OnBrowse();
     void OnClose();
+    // Shows the message of a run that stopped, in Unicode where the
+    // windows are.
+    void ShowRunMessage(SetupStatus status, const String& message);
     // Shows the state that a run's status leaves; the id of the button that
     // then takes the focus.
     int ShowRunOutcome(SetupStatus status);

@@ -35,9 +35,10 @@ HyperlinkControl::~HyperlinkControl() {
 
 void HyperlinkControl::PreSubclassWindow() {
     AddStyle(SS_NOTIFY);
+    String text = GetText();
     if (m_strURL.IsEmpty())
-        m_strURL = GetText();
-    if (GetText().IsEmpty())
+        m_strURL = text;
+    if (text.IsEmpty())
         SetText(m_strURL.c_str());
     CreateLinkFont();
     FitToText();
@@ -100,6 +101,22 @@ void HyperlinkControl::LoadHandCursor() {
     FreeLibrary(module);
 }
 
+// The extent of `window`'s text in `font`, or in the font its device
+// context starts with when NULL (SelectObject refuses a NULL object, and
+// then the NULL it gave back). Measured in Unicode: the ANSI form of a text
+// in another script would be question marks, of another width.
+static SIZE TextExtent(const Window& window, HFONT font) {
+    wchar_t text[256];
+    int length = window.GetText(text, 256);
+    SIZE extent = {0, 0};
+    HDC dc = GetDC(window.GetSafeHwnd());
+    HGDIOBJ previous = SelectObject(dc, font);
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(window.GetSafeHwnd(), dc);
+    return extent;
+}
+
 void HyperlinkControl::FitToText() {
     if (!Exists())
         return;
@@ -108,14 +125,7 @@ void HyperlinkControl::FitToText() {
     GetWindowRect(m_hWnd, &rect);
     MapWindowPoints(NULL, parent, (POINT*)&rect, 2);
 
-    String text = GetText();
-    SIZE extent = {0, 0};
-    HDC dc = GetDC(m_hWnd);
-    HGDIOBJ previous = m_hLinkFont ? SelectObject(dc, m_hLinkFont) : NULL;
-    GetTextExtentPoint32A(dc, text.c_str(), (int)text.GetLength(), &extent);
-    if (previous)
-        SelectObject(dc, previous);
-    ReleaseDC(m_hWnd, dc);
+    SIZE extent = TextExtent(*this, m_hLinkFont);
 
     LONG_PTR style = Style();
     if (style & SS_CENTERIMAGE) {

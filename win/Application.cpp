@@ -28,6 +28,25 @@ String Application::ResourceString(UINT id) {
     return String(text, length > 0 ? (size_t)length : 0);
 }
 
+// LoadStringW is a stub on Windows 95/98/Me: the table is read as it stands,
+// in blocks of 16 strings, each a length and as many UTF-16 characters.
+const wchar_t* Application::ResourceText(UINT id, wchar_t* text, int size) {
+    HINSTANCE module = ResourceInstance();
+    HRSRC block = FindResourceA(module, MAKEINTRESOURCEA(id / 16 + 1), (LPCSTR)RT_STRING);
+    HGLOBAL loaded = block ? LoadResource(module, block) : NULL;
+    const WCHAR* entry = loaded ? (const WCHAR*)LockResource(loaded) : NULL;
+    int length = 0;
+    if (entry) {
+        for (UINT skipped = id % 16; skipped > 0; --skipped)
+            entry += 1 + *entry;
+        length = *entry < size ? *entry : size - 1;
+        for (int i = 0; i < length; ++i)
+            text[i] = entry[1 + i];
+    }
+    text[length] = 0;
+    return text;
+}
+
 int Application::Run(HINSTANCE instance) {
     m_hInstance = instance;
     // The name: string 0xE000 where the string table has one, else the

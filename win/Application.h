@@ -29,6 +29,9 @@ public:
     static HINSTANCE ResourceInstance();
     // String `id` of the string table; empty when there is none.
     static String ResourceString(UINT id);
+    // String `id` as the table holds it, in UTF-16, cut to `size` - 1
+    // characters; empty when there is none. Returns `text`.
+    static const wchar_t* ResourceText(UINT id, wchar_t* text, int size);
     // The executable's file name without folder and extension.
     const char* Name() const { return m_strName.c_str(); }
 

@@ -2,6 +2,18 @@
 
 static const char kObjectProperty[] = "SetupLauncher.Control";
 
+// A window procedure set with the ANSI call makes its window an ANSI one.
+static LONG_PTR SetProcedure(HWND window, WNDPROC procedure) {
+    return (UsesWideWindows() ? SetWindowLongPtrW : SetWindowLongPtrA)(window, GWLP_WNDPROC,
+                                                                       (LONG_PTR)procedure);
+}
+
+static LRESULT CallProcedure(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                             LPARAM lParam) {
+    return (UsesWideWindows() ? CallWindowProcW : CallWindowProcA)(procedure, window, message,
+                                                                   wParam, lParam);
+}
+
 Control::~Control() {
     Detach();
 }
@@ -13,13 +25,13 @@ bool Control::SubclassDlgItem(int id, HWND parent) {
     m_hWnd = window;
     PreSubclassWindow();
     SetPropA(window, kObjectProperty, (HANDLE)this);
-    m_pfnDefault = (WNDPROC)SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)StaticWindowProc);
+    m_pfnDefault = (WNDPROC)SetProcedure(window, StaticWindowProc);
     return true;
 }
 
 void Control::Detach() {
     if (m_hWnd && m_pfnDefault && IsWindow(m_hWnd)) {
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, (LONG_PTR)m_pfnDefault);
+        SetProcedure(m_hWnd, m_pfnDefault);
         RemovePropA(m_hWnd, kObjectProperty);
     }
     m_hWnd = NULL;
@@ -34,12 +46,17 @@ LRESULT CALLBACK Control::StaticWindowProc(HWND window, UINT message, WPARAM wPa
                                            LPARAM lParam) {
     Control* control = FromHandle(window);
     if (!control)
-        return DefWindowProcA(window, message, wParam, lParam);
+        return (UsesWideWindows() ? DefWindowProcW : DefWindowProcA)(window, message, wParam,
+                                                                     lParam);
     if (message == WM_NCDESTROY) {
         // The window goes; hand it back to its own procedure for the last message.
         WNDPROC original = control->m_pfnDefault;
         control->Detach();
-        return CallWindowProcA(original, window, message, wParam, lParam);
+        return CallProcedure(original, window, message, wParam, lParam);
     }
     return control->WindowProc(message, wParam, lParam);
+}
+
+LRESULT Control::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallProcedure(m_pfnDefault, m_hWnd, message, wParam, lParam);
 }

@@ -6,7 +6,8 @@
 // A dialog item taken over by an object: its messages go to WindowProc first,
 // and the notifications it sends its parent (WM_COMMAND, WM_CTLCOLOR*,
 // WM_DRAWITEM) are reflected back to it by the dialog, so that a control
-// class carries its whole behaviour.
+// class carries its whole behaviour. Taken over with the wide calls where
+// UsesWideWindows, the item stays a Unicode window.
 class Control : public Window {
 public:
     Control() : m_pfnDefault(NULL) {}
@@ -29,9 +30,7 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return Default(message, wParam, lParam);
     }
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
-        return CallWindowProcA(m_pfnDefault, m_hWnd, message, wParam, lParam);
-    }
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam,

@@ -1,6 +1,7 @@
 #include "win/DataExchange.h"
 
 #include "win/Control.h"
+#include "win/Window.h"
 
 void DataExchange::Bind(int id, Control& control) {
     if (!control.GetSafeHwnd())
@@ -15,10 +16,5 @@ void DataExchange::Text(int id, String& text) {
         SetWindowTextA(item, text.c_str());
         return;
     }
-    int length = GetWindowTextLengthA(item);
-    text.Empty();
-    if (length > 0) {
-        GetWindowTextA(item, text.GetBuffer((size_t)length), length + 1);
-        text.ReleaseBuffer();
-    }
+    text = Window::TextOf(item);
 }

@@ -11,19 +11,18 @@ Dialog::~Dialog() {
         DestroyWindow(m_hWnd);
 }
 
+// The dialog manager makes the dialog and its items Unicode windows when
+// called with the wide calls (see UsesWideWindows). The template's name is
+// a number, the same pointer for both.
+typedef INT_PTR(WINAPI* DialogCall)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
+
 INT_PTR Dialog::DoModal() {
     m_bModal = true;
-    INT_PTR result =
-        DialogBoxParamA(Application::ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId), m_hParent,
-                        StaticDialogProc, (LPARAM)this);
+    DialogCall call = UsesWideWindows() ? (DialogCall)DialogBoxParamW : DialogBoxParamA;
+    INT_PTR result = call(Application::ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId),
+                          m_hParent, StaticDialogProc, (LPARAM)this);
     m_hWnd = NULL;
     return result;
-}
-
-bool Dialog::Create() {
-    m_bModal = false;
-    return CreateDialogParamA(Application::ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId),
-                              m_hParent, StaticDialogProc, (LPARAM)this) != NULL;
 }
 
 void Dialog::EndDialog(INT_PTR result) {

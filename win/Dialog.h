@@ -1,6 +1,7 @@
 #ifndef WIN_DIALOG_H
 #define WIN_DIALOG_H
 
+#include "win/Application.h"
 #include "win/DataExchange.h"
 #include "win/Window.h"
 
@@ -16,7 +17,16 @@ public:
     // Runs the dialog modally; the value given to EndDialog.
     INT_PTR DoModal();
     // Creates the dialog without a modal loop (the caller pumps messages).
-    bool Create();
+    // Inline, so that a program that never calls it (the launcher) does not
+    // import the calls it makes: the link drops an unused function, not the
+    // imports it named.
+    bool Create() {
+        m_bModal = false;
+        typedef HWND(WINAPI * CreateCall)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
+        CreateCall call = UsesWideWindows() ? (CreateCall)CreateDialogParamW : CreateDialogParamA;
+        return call(Application::ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId), m_hParent,
+                    StaticDialogProc, (LPARAM)this) != NULL;
+    }
     void EndDialog(INT_PTR result);
 
     // Exchanges data: towards the members when `save`, towards the controls

@@ -5,6 +5,22 @@
 
 #include <windows.h>
 
+// Texts reach the screen in Unicode on the NT family: there the dialogs are
+// made and their controls taken over with the wide calls, so that no text
+// passes through the ANSI code page (a window whose procedure is ANSI turns
+// a wide text into ANSI on the way). Windows 95/98/Me have only the ANSI
+// calls, their wide ones being stubs, and show texts in the ANSI code page.
+inline bool UsesWideWindows() {
+    return (GetVersion() & 0x80000000) == 0;
+}
+
+// The longest text the launcher shows, in characters with the NUL: the
+// greeting, the switches' help.
+const int kMaxShownText = 1024;
+
+// Shows a message box, in Unicode where UsesWideWindows.
+int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style);
+
 // A window handle with the few operations the launcher's dialog performs on
 // its windows. It owns nothing: the dialog manager creates and destroys them.
 class Window {
@@ -20,7 +36,16 @@ public:
     void Enable(bool enabled) { EnableWindow(m_hWnd, enabled); }
     bool IsEnabled() const { return IsWindowEnabled(m_hWnd) != FALSE; }
     void SetText(const char* text) { SetWindowTextA(m_hWnd, text); }
-    String GetText() const;
+    // Sets the text in Unicode where UsesWideWindows, else in the ANSI code
+    // page (a character it lacks shows as '?').
+    void SetText(const wchar_t* text);
+    // Sets string `id` of the string table as the text (see SetText).
+    void SetResourceText(UINT id);
+    String GetText() const { return TextOf(m_hWnd); }
+    // The text of any window, in the ANSI code page.
+    static String TextOf(HWND window);
+    // The text in Unicode, cut to `size` - 1 characters; its length.
+    int GetText(wchar_t* text, int size) const;
     void Move(int x, int y, int width, int height, bool repaint = true) {
         MoveWindow(m_hWnd, x, y, width, height, repaint);
     }

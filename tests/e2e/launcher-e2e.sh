@@ -12,8 +12,9 @@
 #                keyboard-after-failure | quiet-install | quiet-failure |
 #                passive | extract | restart-records | quiet-checks |
 #                quiet-command-line | hidden-station | dialog-exit-codes |
-#                responsive | branded | same-pixels | deploy-switches |
-#                log-file | default-log | repair | unicode-command-line
+#                responsive | branded | product-scripts | same-pixels |
+#                deploy-switches | log-file | default-log | repair |
+#                unicode-command-line
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -769,6 +770,51 @@ scenario_branded() {
     wait_gone "$launcher_pid" 10 || fail "the setup branded from its package did not end"
 }
 
+# Product names in other scripts, on a Western system (ANSI code page 1252):
+# the live dialog's caption and greeting read back in Unicode, as written.
+scenario_product_scripts() {
+    local named script name caption tries
+    for named in "cyrillic:Заметки Квилмарк" "chinese:笔记" "hebrew:הערות"; do
+        script=${named%%:*} name=${named#*:}
+        caption="$name Setup"
+        grep -qF -- "--name \"$name\": shows as '?' on Windows 95/98/Me" \
+            "$fixtures/setup-$script.warnings" || fail "$script: no packer warning for Windows 95/98/Me"
+        wine "$fixtures/setup-$script.exe" >"$work/launcher.log" 2>&1 &
+        launcher_pid=$!
+        tries=100
+        until wine "$fixtures/window-text.exe" "$caption" >/dev/null 2>&1; do
+            ((tries-- > 0)) || { fail "$script: no window captioned '$caption'"; break; }
+            sleep 0.2
+        done
+        expect_eq "$script caption" "$(wine "$fixtures/window-text.exe" "$caption" 2>/dev/null)" \
+            "$caption"
+        expect_eq "$script greeting" \
+            "$(wine "$fixtures/window-text.exe" "$caption" $message_id 2>/dev/null)" \
+            "$name ver. 1.62.5027"$'\r\n\r\nAbout to extract and launch setup - press button to continue'
+        window=$(timeout 20 xdotool search --sync --name ' Setup$' | head -n 1) ||
+            { fail "$script: the window is not found by X"; return; }
+        # The greeting's first line, drawn (the Cyrillic name has glyphs in
+        # the fonts here).
+        [ "$script" != cyrillic ] ||
+            convert "$(shot $script)" -crop 366x16+22+77 +repage "$work/name-drawn.png"
+        click $cancel_at
+        wait_gone "$launcher_pid" 10 || fail "$script: cancel did not end the launcher"
+    done
+    # The same line where the name is the question marks an ANSI window shows.
+    wine "$fixtures/setup-question-marks.exe" >"$work/launcher.log" 2>&1 &
+    launcher_pid=$!
+    window=$(timeout 20 xdotool search --sync --name ' Setup$' | head -n 1) ||
+        { fail "no window of the question-mark setup"; return; }
+    sleep 0.5
+    convert "$(shot question-marks)" -crop 366x16+22+77 +repage "$work/name-marks.png"
+    click $cancel_at
+    wait_gone "$launcher_pid" 10 || fail "question marks: cancel did not end the launcher"
+    local differing
+    differing=$(compare -metric AE "$work/name-drawn.png" "$work/name-marks.png" null: 2>&1 || true)
+    ((${differing%% *} > 50)) ||
+        fail "the Cyrillic name is drawn as question marks ($differing pixels differ)"
+}
+
 # ---- the packed art ----------------------------------------------------------
 
 # The dialog looks the same, pixel for pixel and in every button state, with
@@ -1401,6 +1447,7 @@ hidden-station) scenario_hidden_station ;;
 dialog-exit-codes) scenario_dialog_exit_codes ;;
 responsive) scenario_responsive ;;
 branded) scenario_branded ;;
+product-scripts) scenario_product_scripts ;;
 same-pixels) scenario_same_pixels ;;
 deploy-switches) scenario_deploy_switches ;;
 log-file) scenario_log_file ;;

@@ -5,6 +5,10 @@
 #   setup-branded.exe       setup.exe branded as "Quillmark Notes" 2.3.1
 #   setup-from-package.exe  setup.exe branded from its package alone (no option)
 #   setup-cabinet.exe       a package whose file lies in a cabinet beside it
+#   setup-cyrillic.exe, setup-chinese.exe, setup-hebrew.exe  the text file
+#                           alone, the product named in that script
+#   setup-question-marks.exe  the same, named as the Cyrillic name shows on an
+#                           ANSI window ("??????? ????????")
 #   setup-classic.exe       setup.exe on the launcher whose art is ordinary bitmaps
 #   setup-damaged.exe       setup.exe cut short inside the package's data
 #   setup-flipped-signature.exe  the package and 150 KB of random bytes (a file
@@ -32,7 +36,7 @@ cc=i686-w64-mingw32-gcc
 
 rm -rf "$out"
 mkdir -p "$out/payload"
-"$cc" -Os -s -Wall -Wextra -Werror -o "$out/window-text.exe" "$here/WindowText.c"
+"$cc" -Os -s -Wall -Wextra -Werror -municode -o "$out/window-text.exe" "$here/WindowText.c"
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/pending-operations.exe" "$here/PendingOperations.c" \
     -ladvapi32
 "$cc" -Os -s -Wall -Wextra -Werror -o "$out/short-path.exe" "$here/ShortPath.c"
@@ -78,6 +82,14 @@ printf 'Read me first.\r\n' >"$out/payload/readme.txt"
     "$out/payload/e2e-product.msi" >"$out/from-package.out"
 grep -q '^branded "Launcher E2E Product" version 1.0.0, company "Setup Launcher Tests" (name, version and company from e2e-product.msi)' \
     "$out/from-package.out" || { echo "setup-from-package.exe: build said:" >&2; cat "$out/from-package.out" >&2; exit 1; }
+
+# Product names in other scripts, the packer's warning for Windows 95/98/Me
+# kept beside each setup; and the question marks an ANSI window would show.
+for named in "cyrillic:Заметки Квилмарк" "chinese:笔记" "hebrew:הערות" \
+    "question-marks:??????? ????????"; do
+    "$setuppack" build -o "$out/setup-${named%%:*}.exe" --name "${named#*:}" --stub "$stub" \
+        --allow-no-msi "$out/payload/readme.txt" >/dev/null 2>"$out/setup-${named%%:*}.warnings"
+done
 
 # The package is the first entry and nearly all of the archive: halfway
 # through the archive lies inside its data.

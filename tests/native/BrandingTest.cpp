@@ -159,6 +159,59 @@ std::string WriteArt24(const TempDir& temp, const std::string& name, const Index
     return temp / name;
 }
 
+TEST(Branding, WarnsOfTextsThatWindows9xShowsAsQuestionMarks) {
+    struct Case {
+        const char* text;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"Quillmark Notes", false},
+        // Latin-1 and the characters Windows-1252 adds at 0x80 to 0x9F.
+        {"Caf\xC3\xA9 \xC3\x91o\xC3\xB1o \xC3\xBF", false},
+        {"\xE2\x82\xAC \xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x84\xA2 \xC5\x92 "
+         "\xC5\xB8 \xC6\x92",
+         false},
+        {"\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB8", true}, // Заметки
+        {"\xE7\xAC\x94\xE8\xAE\xB0", true},                                 // 笔记
+        {"\xD7\x94\xD7\xA2\xD7\xA8\xD7\x95\xD7\xAA", true},                 // הערות
+        {"Notes \xC4\x80", true},         // U+0100, just past Latin-1
+        {"Notes \xC2\x81", false},        // a control character: refused, not warned of
+        {"Notes \xF0\x9F\x93\x9D", true}, // beyond the basic plane
+    };
+    for (const Case& c : cases) {
+        const struct {
+            const char* option;
+            std::string BrandingOptions::*field;
+        } fields[] = {{"--name", &BrandingOptions::name},
+                      {"--company", &BrandingOptions::company},
+                      {"--greeting", &BrandingOptions::greeting},
+                      {"--title", &BrandingOptions::title}};
+        for (const auto& field : fields) {
+            BrandingOptions options;
+            options.version = "2.3";
+            options.*field.field = c.text;
+            std::vector<std::string> warnings = Windows9xTextWarnings(options);
+            if (!c.warns) {
+                EXPECT_TRUE(warnings.empty()) << field.option << " " << c.text;
+                continue;
+            }
+            ASSERT_EQ(warnings.size(), 1u) << field.option << " " << c.text;
+            EXPECT_EQ(warnings[0], std::string(field.option) + " \"" + c.text +
+                                       "\": shows as '?' on Windows 95/98/Me (characters "
+                                       "outside Windows-1252)");
+        }
+    }
+    // Each text that needs it warns, in the order of the options.
+    BrandingOptions options;
+    options.name = "\xE7\xAC\x94\xE8\xAE\xB0";
+    options.company = "Quillmark Ltd.";
+    options.greeting = "\xD7\x94\xD7\xA2";
+    std::vector<std::string> warnings = Windows9xTextWarnings(options);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].rfind("--name ", 0), 0u);
+    EXPECT_EQ(warnings[1].rfind("--greeting ", 0), 0u);
+}
+
 TEST(Branding, RefusesOptionsItCannotHonour) {
     TempDir temp;
     IndexedImage art = DefaultArt();

@@ -61,6 +61,11 @@ std::string DefaultArtTitle(const std::string& name, const std::string& version)
 // the icon and the art, whether the title fits): false with the reason.
 bool CheckBranding(const BrandingOptions& options, std::string& error);
 
+// One warning for each text option (name, company, greeting, title) that
+// Windows 95/98/Me cannot show as written: they show texts in the ANSI code
+// page, Windows-1252 on a Western system, and a character outside it as '?'.
+std::vector<std::string> Windows9xTextWarnings(const BrandingOptions& options);
+
 // Writes the options into the launcher's resources: the string table, the
 // version resource, the icon group with its icons and the dialog art. With no
 // option set the launcher is left as it is, byte for byte. Texts given as

@@ -525,6 +525,8 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
     if (options.brandFromPackage &&
         !BrandFromPackage(files, options.allowNoMsi, branding, brandSource, warnings, error))
         return false;
+    for (const std::string& warning : Windows9xTextWarnings(branding))
+        warnings.push_back(warning);
     if (!ApplyBranding(branding, stub, warnings, error))
         return false;
 
