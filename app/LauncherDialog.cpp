@@ -1,6 +1,5 @@
 #include "app/LauncherDialog.h"
 
-#include "app/FormattedArgument.h"
 #include "app/LauncherResources.h"
 #include "app/RunSetup.h"
 #include "folders/ExtractionFolder.h"
@@ -261,28 +260,11 @@ void LauncherDialog::OnContinue() {
     Send(WM_NEXTDLGCTL, (WPARAM)GetDlgItem(m_hWnd, next), TRUE);
 }
 
-// RunSetup gives its message in the ANSI code page, which may lack
-// characters of the string table's: the message area shows the string the
-// message was loaded from, and formats the package's path into the string
-// of a launch failure. A text that is no string of the table (a folder's
-// failure) shows as it stands.
-void LauncherDialog::ShowRunMessage(SetupStatus status, const String& message) {
-    String ansiFormat = Application::ResourceString(IDS_LAUNCH_FAILED);
-    size_t start, count;
-    if (status == StatusLaunchFailed &&
-        FindFormattedArgument(ansiFormat.c_str(), message.c_str(), start, count)) {
-        // The path is ANSI, as every path the run takes.
-        wchar_t path[MAX_PATH];
-        path[MultiByteToWideChar(CP_ACP, 0, message.c_str() + start, (int)count, path,
-                                 MAX_PATH - 1)] = 0;
-        wchar_t format[kMaxShownText / 2];
-        wchar_t text[kMaxShownText];
-        _snwprintf(text, kMaxShownText,
-                   Application::ResourceText(IDS_LAUNCH_FAILED, format, kMaxShownText / 2), path);
-        text[kMaxShownText - 1] = 0;
-        m_editMessage.SetText(text);
-        return;
-    }
+// RunSetup gives its message in the ANSI code page: the message area shows
+// the string of the table the message was loaded from, in Unicode. A text
+// that is no string of the table (a folder's failure, a launch failure with
+// the package's path, which is an ANSI path) shows as it stands.
+void LauncherDialog::ShowRunMessage(SetupStatus, const String& message) {
     for (UINT id = IDS_UNUSABLE_FOLDER; id <= IDS_NO_PACKAGE; ++id) {
         if (Application::ResourceString(id) == message) {
             m_editMessage.SetResourceText(id);

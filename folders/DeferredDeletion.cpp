@@ -200,7 +200,7 @@ static bool RemoveRenameLines(const StringList& paths, const String* below) {
 
 // ---- Windows NT family: PendingFileRenameOperations -------------------------
 
-static const wchar_t kSessionManagerKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+static const char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
 static const wchar_t kPendingValue[] = L"PendingFileRenameOperations";
 
 // The strings of the value (each with its terminator, the list's final
@@ -246,26 +246,20 @@ static bool WritePendingOperations(HKEY key, const wchar_t* strings, size_t leng
 
 // `path` as MoveFileEx records it: "\??\" and the full path, "\??\UNC\" for
 // a network path. `record` has room for MAX_PATH + 8 characters.
+// The run's paths are full paths already.
 static bool RecordedName(const String& path, wchar_t* record) {
-    wchar_t wide[MAX_PATH];
-    wchar_t full[MAX_PATH];
-    if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
-        return false;
-    DWORD length = GetFullPathNameW(wide, MAX_PATH, full, NULL);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    const wchar_t* rest = full;
-    wcscpy(record, L"\\??\\");
-    if (full[0] == '\\' && full[1] == '\\') {
-        wcscat(record, L"UNC\\");
+    const char* rest = path.c_str();
+    String name("\\??\\");
+    if (rest[0] == '\\' && rest[1] == '\\') {
+        name += "UNC\\";
         rest += 2;
     }
-    wcscat(record, rest);
-    return true;
+    name += rest;
+    return MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, record, MAX_PATH + 8) != 0;
 }
 
 static bool OpenSessionManager(ScopedRegKey& key) {
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
                          key.Receive()) == ERROR_SUCCESS;
 }
 
@@ -326,7 +320,9 @@ static bool RemovePendingDeletions(const StringList& paths, const String* below)
         bool ours = isDeletion && below && _wcsnicmp(strings + at, folder, folderLength) == 0 &&
                     (strings[at + folderLength] == 0 || strings[at + folderLength] == '\\');
         for (size_t i = 0; isDeletion && !ours && i < count; ++i) {
-            ours = !((char*)taken.Get())[i] && wcscmp(strings + at, name + i * (MAX_PATH + 8)) == 0;
+            ours = !((char*)taken.Get())[i] && sourceLength <= MAX_PATH + 8 &&
+                   memcmp(strings + at, name + i * (MAX_PATH + 8),
+                          sourceLength * sizeof(wchar_t)) == 0;
             if (ours)
                 ((char*)taken.Get())[i] = 1;
         }

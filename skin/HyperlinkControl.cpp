@@ -252,7 +252,7 @@ LONG HyperlinkControl::ReadKeyDefaultValue(HKEY root, const char* subkey, char* 
     if (error != ERROR_SUCCESS)
         return error;
     value[MAX_PATH - 1] = 0;
-    strcpy(output, value);
+    memcpy(output, value, strlen(value) + 1);
     return ERROR_SUCCESS;
 }
 

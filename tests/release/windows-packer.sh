@@ -2,13 +2,15 @@
 # Packing on a Windows host: the MinGW tree installed as a Windows user gets it
 # (`cmake --install`: bin/setuppack.exe with launcher.exe and the notices
 # beside it), then, under Wine, setuppack.exe packs without --stub, verifies,
-# and extracts what it packed; the native packer reads the same setup. The
+# and extracts what it packed, branding the setup from a real package read
+# through msi.dll; the native packer reads the same setup. The
 # same packer build writes the same bytes twice; the Linux packer (libdeflate)
 # writes other compressed bytes for the same files, which both read alike.
 # Usage: windows-packer.sh MINGW_BUILD_DIR NATIVE_SETUPPACK
 # WINEPREFIX names the prefix (made when missing).
 set -euo pipefail
 mingw=$(realpath "$1") native=$2
+here=$(cd "$(dirname "$0")" && pwd)
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 export WINEDEBUG=-all
 bash "$(dirname "$0")/../../scripts/wine-prefix.sh"
@@ -35,8 +37,11 @@ printf '%s\n' ./bin/launcher.exe ./bin/setuppack-notices.txt ./bin/setuppack.exe
 cmp "$work/win/bin/launcher.exe" "$mingw/app/launcher.exe" || fail "another launcher installed"
 
 mkdir "$work/in"
-# Opens as a Windows Installer package does (a compound document).
-{ printf '\320\317\021\340\241\261\032\341'; seq 1 60000; } >"$work/in/product.msi"
+# A real package: the packer brands the setup with its name, version and
+# company, read through the system's msi.dll (Wine's here).
+printf 'Installed by the Windows packer test.\r\n' >"$work/in/installed.txt"
+(cd "$work/in" && wixl -o product.msi "$here/../e2e/e2e-product.wxs")
+rm "$work/in/installed.txt"
 head -c 150000 /dev/urandom >"$work/in/data.cab"
 printf 'Read me.\r\n' >"$work/in/readme.txt"
 files=(product.msi data.cab readme.txt)
@@ -45,16 +50,22 @@ packer "$work/version" --version || fail "--version failed: $(cat "$work/version
 grep -qixF "launcher: $(winpath "$work/win/bin/launcher.exe")" "$work/version.txt" ||
     fail "--version does not name the launcher beside it: $(cat "$work/version.txt")"
 
-pack() { # SETUP: packs the files onto the launcher beside setuppack.exe
-    local args=()
+pack() { # SETUP [OPTION...]: packs the files onto the launcher beside setuppack.exe
+    local setup=$1 args=()
+    shift
+    args+=("$@")
     for f in "${files[@]}"; do args+=("$(winpath "$work/in/$f")"); done
-    packer "$work/build" build -o "$(winpath "$1")" "${args[@]}" ||
+    packer "$work/build" build -o "$(winpath "$setup")" "${args[@]}" ||
         fail "build failed: $(cat "$work/build.txt")"
     grep -qE ': [0-9]+ bytes, 3 files$' "$work/build.txt" || fail "build said: $(cat "$work/build.txt")"
 }
-pack "$work/setup.exe"
-cmp -n "$(stat -c %s "$work/win/bin/launcher.exe")" "$work/win/bin/launcher.exe" "$work/setup.exe" ||
+# Unbranded, the setup starts with the launcher beside setuppack.exe as it is.
+pack "$work/plain.exe" --no-brand
+cmp -n "$(stat -c %s "$work/win/bin/launcher.exe")" "$work/win/bin/launcher.exe" "$work/plain.exe" ||
     fail "the setup does not start with the launcher"
+pack "$work/setup.exe"
+grep -q '^branded "Launcher E2E Product" version 1.0.0, company "Setup Launcher Tests"' \
+    "$work/build.txt" || fail "build did not brand from the package: $(cat "$work/build.txt")"
 
 packer "$work/verify" verify "$(winpath "$work/setup.exe")" ||
     fail "verify failed: $(cat "$work/verify.txt")"
