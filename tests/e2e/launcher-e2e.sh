@@ -1096,7 +1096,12 @@ scenario_dialog_exit_codes() {
     find_window
     local help
     help=$(window_text $message_box_text_id)
-    [[ "$help" == "setup.exe [/quiet | /passive]"* ]] || fail "no help box: '$help'"
+    help=${help//$'\r'/}
+    [[ "$help" == "setup.exe [switches] [NAME=VALUE ...]"* ]] || fail "no help box: '$help'"
+    # One switch a line with its meaning, no tab stops: a proportional font
+    # lines nothing up.
+    [[ "$help" == *$'\n/norestart: no restart\n'* && "$help" == *$'\n-repair: repair the product\n'* &&
+        "$help" != *$'\t'* ]] || fail "the help box does not list a switch a line: '$help'"
     xdotool key Return
     wait_gone "$launcher_pid" 10 || fail "the launcher still runs after the help box"
     expect_eq "exit code after the help box" "$(tr -d '\r\n' <"$code")" 87
