@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Follows README's "First steps" as a newcomer would, in a fresh copy of the
+# sources: the build dependencies it names must be what a build needs (each
+# installed here), its build block runs as written (the launcher's tree, the
+# packer's tree, the Debian package), the packer is installed with
+# `cmake --install` as it says, and its packing lines run as written: a setup
+# of a package and a readme, and the one-line setup of a product of one's own,
+# which must say what README says it says.
+# Usage: first-steps.sh SOURCE_DIR
+set -euo pipefail
+source=$(realpath "$1")
+fail() { echo "first-steps: $*" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/setuppack-first-steps.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The fenced blocks of the section, one file each: block.1, block.2, ...
+awk -v out="$work/block" '
+    /^## / { inside = ($0 ~ /^## First steps/) }
+    inside && /^```/ { if (fenced) { fenced = 0 } else { fenced = 1; ++n }; next }
+    inside && fenced { print > (out "." n) }' "$source/README.md"
+block_with() { # FIRST_WORDS: the block whose first line starts so
+    local file
+    for file in "$work"/block.*; do
+        if [[ $(head -n 1 "$file") == "$1"* ]]; then
+            echo "$file"
+            return
+        fi
+    done
+    fail "README's First steps hold no block starting with '$1'"
+}
+
+# The build dependencies: each package named is installed here, so the build
+# below proves the list whole.
+for package in $(sed 's/\\$//' "$(block_with 'apt-get update')"); do
+    case $package in
+    apt-get | update | install | -*) continue ;;
+    esac
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        fail "$package, a build dependency README names, is not installed"
+done
+
+# A fresh copy of the sources, as a clone gives them.
+mkdir "$work/src"
+git -C "$source" ls-files -z | (cd "$source" && xargs -0 tar -cf -) | tar -C "$work/src" -xf -
+(cd "$work/src" && bash -euo pipefail "$(block_with 'cmake -S . -B build/windows')") \
+    >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log"; fail "the build block failed"; }
+ls "$work"/src/build/release/setuppack_*_amd64.deb >/dev/null 2>&1 ||
+    fail "the build block made no Debian package"
+cmake --install "$work/src/build/release" --prefix "$work/prefix" >/dev/null
+export PATH="$work/prefix/bin:$PATH"
+
+# The packing lines, in a folder with a product's package and a readme.
+mkdir "$work/job"
+cp "$source/samples/readme.txt" "$work/job/"
+(cd "$work/job" && cp "$source/samples/product.wxs" . && wixl -o product.msi product.wxs)
+cat >"$work/job/quillmark.wxs" <<'WXS'
+<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="Quillmark Notes" Language="1033" Version="2.3.1"
+           Manufacturer="Quillmark Ltd." UpgradeCode="3C4D5E6F-7A8B-4C9D-8E0F-1A2B3C4D5E6F">
+    <Package InstallerVersion="200" Compressed="yes" />
+    <Directory Id="TARGETDIR" Name="SourceDir" />
+    <Feature Id="Main" Level="1" />
+  </Product>
+</Wix>
+WXS
+(cd "$work/job" && wixl -o quillmark.msi quillmark.wxs)
+(cd "$work/job" && bash -euo pipefail "$(block_with 'setuppack --version')") >"$work/first.out" ||
+    fail "the first packing lines failed: $(cat "$work/first.out")"
+grep -qx "launcher: $work/prefix/share/setuppack/launcher.exe" "$work/first.out" ||
+    fail "setuppack --version does not name the installed launcher: $(cat "$work/first.out")"
+rm "$work/job/setup.exe"
+
+# The one-line setup of one's own product says what README shows, but for
+# the size.
+own=$(block_with 'setuppack build -o setup.exe quillmark.msi')
+(cd "$work/job" && bash -euo pipefail "$own") >"$work/own.out" || fail "the one-line build failed"
+sed -n 's/^# //p' "$own" | sed 's/[0-9]* bytes/N bytes/' >"$work/own.expected"
+sed 's/[0-9]* bytes/N bytes/' "$work/own.out" | diff "$work/own.expected" - ||
+    fail "the one-line build does not say what README shows"
+setuppack verify "$work/job/setup.exe" >/dev/null || fail "the one-line setup does not verify"
+echo "first-steps: ok"
