@@ -49,6 +49,11 @@ void StartSetupLog(const char* path, const char* commandLine) {
         _snprintf(name, MAX_PATH - 1, "%s\\%s_%04u%02u%02u%02u%02u%02u.log", TempDirectory.c_str(),
                   product.c_str(), now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                   now.wSecond);
+        // The name's characters that a file name cannot hold (a package's
+        // product may be "Acme: Tools") become underscores.
+        for (char* c = name + TempDirectory.GetLength() + 1; *c; ++c)
+            if ((unsigned char)*c < ' ' || strchr("\\/:*?\"<>|", *c))
+                *c = '_';
         s_path = TextFromAnsi(name, text);
     }
     // The file is new for every run, as an installer's own log is.
