@@ -179,7 +179,14 @@ bool RemoveFolderTree(const char* path) {
         MoveFileA(moved, tree);
         return false;
     }
-    return VisitTree(work, DeletePass) && RemoveDirectoryA(work);
+    if (VisitTree(work, DeletePass) && RemoveDirectoryA(work))
+        return true;
+    // Refused after the check all the same (Wine lets a running program's
+    // file be deleted, and it stays until the program ends): what is left
+    // gets its name back, so that what was recorded for the restart still
+    // names it and no path of the tree is left free for anyone to take.
+    MoveFileA(moved, tree);
+    return false;
 }
 
 bool EmptyFolder(const char* folder, const char* returnTo) {

@@ -13,7 +13,8 @@
 // every file in it is opened without sharing; when any entry cannot go (open
 // elsewhere, read-only) or a link in it cannot be removed, the tree gets its
 // name back and nothing in it is deleted (links removed before a link that
-// cannot be are gone; they hold none of its data).
+// cannot be are gone; they hold none of its data). Should a deletion fail
+// after the check all the same, what is left gets its name back too.
 //
 // Links are never entered: a junction or symbolic link inside the tree is
 // removed as the link itself, and a tree that is itself a link is removed as

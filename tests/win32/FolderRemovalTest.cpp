@@ -129,6 +129,31 @@ TEST(RemoveFolderTree, LeavesTheTreeWholeWhenAnyEntryCannotBeDeleted) {
     }
 }
 
+// A folder inside the tree held open without delete sharing passes the
+// check (folders are not opened then) and refuses its removal: the tree may
+// lose files, but keeps its name, so that nothing recorded for it at the
+// next restart names a path left free.
+TEST(RemoveFolderTree, KeepsItsNameWhenADeletionFailsAfterTheCheck) {
+    ScratchFolder scratch;
+    std::string root = scratch / "root";
+    MakeFolder(root);
+    MakeFolder(root + "\\held");
+    MakeFile(root + "\\file.txt");
+    HANDLE held =
+        CreateFileA((root + "\\held").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SetCurrentDirectoryA(scratch.Path().c_str());
+
+    EXPECT_FALSE(RemoveFolderTree(root.c_str()));
+    EXPECT_TRUE(IsFolder(root + "\\held"));
+    EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::string>{"root"});
+
+    CloseHandle(held);
+    EXPECT_TRUE(RemoveFolderTree(root.c_str()));
+    EXPECT_TRUE(NamesIn(scratch.Path()).empty());
+}
+
 // A link inside the tree to a folder outside it, and a tree that is itself
 // such a link, with the target holding files or empty. The removal never
 // enters the link and never deletes what it names. Windows removes a
