@@ -244,9 +244,9 @@ static bool WritePendingOperations(HKEY key, const wchar_t* strings, size_t leng
                           (DWORD)((length + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-// `path` as MoveFileEx records it: "\??\" and the full path, "\??\UNC\" for
-// a network path. `record` has room for MAX_PATH + 8 characters.
-// The run's paths are full paths already.
+// `path` (a full path, as the run's paths all are) as MoveFileEx records
+// it: "\??\" and the path, "\??\UNC\" for a network path. `record` has room
+// for MAX_PATH + 8 characters.
 static bool RecordedName(const String& path, wchar_t* record) {
     const char* rest = path.c_str();
     String name("\\??\\");
