@@ -58,28 +58,31 @@ static RestartRecords s_restartRecords;
 
 // The installer may still use the files when the launcher ends: they go at
 // the next restart, the folder after everything in it, unless the run
-// removes them itself first.
-// With `started`, the tick count when the extraction began, the log hears
-// what was extracted and how long it took.
-static void DeleteExtractFolderAtRestart(const DWORD* started = NULL) {
-    DWORD elapsed = GetTickCount() - (started ? *started : 0), bytes = 0;
-    StringList paths;
+// removes them itself first. `paths` receives the files.
+static void DeleteExtractFolderAtRestart(StringList& paths) {
     ListMatchingPaths(InExtractFolder("*.*").c_str(), paths);
-    for (size_t i = 0; i < paths.GetCount(); ++i) {
+    for (size_t i = 0; i < paths.GetCount(); ++i)
         s_restartRecords.Add(paths[i].c_str());
+    s_restartRecords.Add(ExtractFolder.c_str());
+    s_restartRecords.Commit();
+}
+
+// Tells the log what was extracted, `paths`, and how long it took since
+// `started` (a tick count). Their sizes are asked only for a log.
+static void LogExtraction(const StringList& paths, DWORD started) {
+    if (!SetupLogStarted())
+        return;
+    DWORD elapsed = GetTickCount() - started, bytes = 0;
+    for (size_t i = 0; i < paths.GetCount(); ++i) {
         WIN32_FIND_DATAA found;
         ScopedFind find(FindFirstFileA(paths[i].c_str(), &found));
         if (find.IsValid())
             bytes += found.nFileSizeLow;
     }
-    if (started) {
-        char line[64];
-        _snprintf(line, sizeof line, "%u files, %lu bytes in %lu ms", (unsigned)paths.GetCount(),
-                  bytes, elapsed);
-        SetupLog("Extracted ", line);
-    }
-    s_restartRecords.Add(ExtractFolder.c_str());
-    s_restartRecords.Commit();
+    char line[64];
+    _snprintf(line, sizeof line, "%u files, %lu bytes in %lu ms", (unsigned)paths.GetCount(), bytes,
+              elapsed);
+    SetupLog("Extracted ", line);
 }
 
 // Removes the run's folder at once, all or nothing. Once it is gone, so are
@@ -209,8 +212,9 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
     }
     if (extracted != PayloadArchive::kExtracted) {
         // The extraction took back its files; the folder is this run's too.
+        StringList left;
         if (!RemoveExtractFolder())
-            DeleteExtractFolderAtRestart();
+            DeleteExtractFolderAtRestart(left);
         if (extracted == PayloadArchive::kFolderOrWrite)
             return Fail(StatusExtractFailed, IDS_EXTRACT_FAILED, message, status);
         if (extracted == PayloadArchive::kPathTooLong)
@@ -218,8 +222,9 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
         return Fail(StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
     }
 
-    DeleteExtractFolderAtRestart(&started);
     StringList paths;
+    DeleteExtractFolderAtRestart(paths);
+    LogExtraction(paths, started);
 
     // Unattended runs show nothing, a splash screen neither.
     if (!request.options.Unattended()) {

@@ -23,6 +23,10 @@ static void WriteToLog(const char* text, DWORD disposition) {
         WriteFile(file.Get(), text, strlen(text), &written, NULL);
 }
 
+bool SetupLogStarted() {
+    return !s_path.IsEmpty();
+}
+
 void SetupLog(const char* label, const char* text) {
     if (s_path.IsEmpty())
         return;

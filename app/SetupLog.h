@@ -16,6 +16,9 @@ void StartSetupLog(const char* path, const char* commandLine);
 // Writes `label` and `text` as one line; nothing when no log was started.
 void SetupLog(const char* label, const char* text);
 
+// Whether a log was started: what only the log needs is not gathered else.
+bool SetupLogStarted();
+
 // After the installer, which was told to append to the log: where it
 // replaced the file instead (Wine's msiexec does, whatever /l*v+ asks), the
 // launcher's lines so far are written again after the installer's.

@@ -1,9 +1,5 @@
 #include "app/WideText.h"
 
-bool IsWindowsNT() {
-    return (GetVersion() & 0x80000000) == 0;
-}
-
 void ReadCommandLine(String& text) {
     if (!IsWindowsNT()) {
         text = GetCommandLineA();

@@ -2,6 +2,7 @@
 #define APP_WIDETEXT_H
 
 #include "base/String.h"
+#include "win/Platform.h"
 
 #include <windows.h>
 

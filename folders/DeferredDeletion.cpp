@@ -1,5 +1,6 @@
 #include "folders/DeferredDeletion.h"
 
+#include "win/Platform.h"
 #include "win/Scoped.h"
 
 #include <windows.h>
@@ -42,10 +43,6 @@ static size_t FindRenameInsertion(const char* text, size_t size, bool& found) {
 static bool WriteAll(HANDLE file, const char* data, size_t size) {
     DWORD written = 0;
     return WriteFile(file, data, (DWORD)size, &written, NULL) && written == size;
-}
-
-static bool IsWin9x() {
-    return (GetVersion() & 0x80000000) != 0;
 }
 
 // ---- Windows 95/98/Me: wininit.ini ------------------------------------------
@@ -347,7 +344,7 @@ bool RestartRecords::Add(const char* path) {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
-    if (!IsWin9x()) {
+    if (!!IsWindowsNT()) {
         m_pending.Add(String(path));
         return true;
     }
@@ -363,7 +360,8 @@ bool RestartRecords::Add(const char* path) {
 bool RestartRecords::Commit() {
     if (m_pending.IsEmpty())
         return true;
-    bool recorded = IsWin9x() ? AppendRenameLines(m_pending) : AppendPendingDeletions(m_pending);
+    bool recorded =
+        !IsWindowsNT() ? AppendRenameLines(m_pending) : AppendPendingDeletions(m_pending);
     if (recorded)
         for (size_t i = 0; i < m_pending.GetCount(); ++i)
             m_recorded.Add(m_pending[i]);
@@ -375,7 +373,7 @@ bool RestartRecords::Withdraw() {
     if (m_recorded.IsEmpty())
         return true;
     bool removed =
-        IsWin9x() ? RemoveRenameLines(m_recorded, 0) : RemovePendingDeletions(m_recorded, 0);
+        !IsWindowsNT() ? RemoveRenameLines(m_recorded, 0) : RemovePendingDeletions(m_recorded, 0);
     if (removed)
         m_recorded.RemoveAll();
     return removed;
@@ -387,7 +385,7 @@ bool DeleteAtRestart(const char* path) {
 }
 
 bool RecordedFormOf(const char* folder, String& form) {
-    if (!IsWin9x()) {
+    if (!!IsWindowsNT()) {
         form = folder;
         return true;
     }
@@ -401,6 +399,6 @@ bool RecordedFormOf(const char* folder, String& form) {
 
 bool ForgetDeletionsBelow(const String& recordedFolder) {
     StringList none;
-    return IsWin9x() ? RemoveRenameLines(none, &recordedFolder)
-                     : RemovePendingDeletions(none, &recordedFolder);
+    return !IsWindowsNT() ? RemoveRenameLines(none, &recordedFolder)
+                          : RemovePendingDeletions(none, &recordedFolder);
 }

@@ -4,6 +4,7 @@
 #include "folders/DeferredDeletion.h"
 #include "folders/FolderRemoval.h"
 #include "folders/PathExists.h"
+#include "win/Platform.h"
 
 #include <windows.h>
 
@@ -51,7 +52,7 @@ static bool FailCreation(int code, const char* text, String& message, int& statu
 // takes it for a leftover in use and passes on to the next name. Windows
 // 95/98/Me cannot open folders; there the single-instance guard is all.
 static bool HoldExtractionFolder() {
-    if (GetVersion() & 0x80000000)
+    if (!IsWindowsNT())
         return true;
     HANDLE folder =
         CreateFileA(ExtractFolder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,

@@ -1,5 +1,6 @@
 #include "folders/FolderRemoval.h"
 
+#include "win/Platform.h"
 #include "win/Scoped.h"
 
 #include <windows.h>
@@ -74,7 +75,7 @@ static bool CanDelete(const char* path, bool isFolder) {
         return false;
     if (isFolder)
         return true;
-    DWORD access = GENERIC_READ | ((GetVersion() & 0x80000000) ? 0 : DELETE);
+    DWORD access = GENERIC_READ | (IsWindowsNT() ? DELETE : 0);
     ScopedFile file(CreateFileA(path, access, 0, NULL, OPEN_EXISTING, 0, NULL));
     return file.IsValid();
 }

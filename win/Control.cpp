@@ -4,14 +4,14 @@ static const char kObjectProperty[] = "SetupLauncher.Control";
 
 // A window procedure set with the ANSI call makes its window an ANSI one.
 static LONG_PTR SetProcedure(HWND window, WNDPROC procedure) {
-    return (UsesWideWindows() ? SetWindowLongPtrW : SetWindowLongPtrA)(window, GWLP_WNDPROC,
-                                                                       (LONG_PTR)procedure);
+    return (IsWindowsNT() ? SetWindowLongPtrW : SetWindowLongPtrA)(window, GWLP_WNDPROC,
+                                                                   (LONG_PTR)procedure);
 }
 
 static LRESULT CallProcedure(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
                              LPARAM lParam) {
-    return (UsesWideWindows() ? CallWindowProcW : CallWindowProcA)(procedure, window, message,
-                                                                   wParam, lParam);
+    return (IsWindowsNT() ? CallWindowProcW : CallWindowProcA)(procedure, window, message, wParam,
+                                                               lParam);
 }
 
 Control::~Control() {
@@ -46,8 +46,7 @@ LRESULT CALLBACK Control::StaticWindowProc(HWND window, UINT message, WPARAM wPa
                                            LPARAM lParam) {
     Control* control = FromHandle(window);
     if (!control)
-        return (UsesWideWindows() ? DefWindowProcW : DefWindowProcA)(window, message, wParam,
-                                                                     lParam);
+        return (IsWindowsNT() ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         // The window goes; hand it back to its own procedure for the last message.
         WNDPROC original = control->m_pfnDefault;

@@ -7,7 +7,7 @@
 // and the notifications it sends its parent (WM_COMMAND, WM_CTLCOLOR*,
 // WM_DRAWITEM) are reflected back to it by the dialog, so that a control
 // class carries its whole behaviour. Taken over with the wide calls where
-// UsesWideWindows, the item stays a Unicode window.
+// IsWindowsNT, the item stays a Unicode window.
 class Control : public Window {
 public:
     Control() : m_pfnDefault(NULL) {}

@@ -12,13 +12,13 @@ Dialog::~Dialog() {
 }
 
 // The dialog manager makes the dialog and its items Unicode windows when
-// called with the wide calls (see UsesWideWindows). The template's name is
+// called with the wide calls (see IsWindowsNT). The template's name is
 // a number, the same pointer for both.
 typedef INT_PTR(WINAPI* DialogCall)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
 
 INT_PTR Dialog::DoModal() {
     m_bModal = true;
-    DialogCall call = UsesWideWindows() ? (DialogCall)DialogBoxParamW : DialogBoxParamA;
+    DialogCall call = IsWindowsNT() ? (DialogCall)DialogBoxParamW : DialogBoxParamA;
     INT_PTR result = call(Application::ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId),
                           m_hParent, StaticDialogProc, (LPARAM)this);
     m_hWnd = NULL;

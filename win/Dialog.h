@@ -23,7 +23,7 @@ public:
     bool Create() {
         m_bModal = false;
         typedef HWND(WINAPI * CreateCall)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
-        CreateCall call = UsesWideWindows() ? (CreateCall)CreateDialogParamW : CreateDialogParamA;
+        CreateCall call = IsWindowsNT() ? (CreateCall)CreateDialogParamW : CreateDialogParamA;
         return call(Application::ResourceInstance(), MAKEINTRESOURCEA(m_nTemplateId), m_hParent,
                     StaticDialogProc, (LPARAM)this) != NULL;
     }

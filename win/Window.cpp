@@ -23,7 +23,7 @@ static void ToAnsi(const wchar_t* text, char* ansi, int size) {
 }
 
 void Window::SetText(const wchar_t* text) {
-    if (UsesWideWindows()) {
+    if (IsWindowsNT()) {
         SetWindowTextW(m_hWnd, text);
         return;
     }
@@ -38,7 +38,7 @@ void Window::SetResourceText(UINT id) {
 }
 
 int Window::GetText(wchar_t* text, int size) const {
-    if (UsesWideWindows())
+    if (IsWindowsNT())
         return GetWindowTextW(m_hWnd, text, size);
     char ansi[256];
     GetWindowTextA(m_hWnd, ansi, sizeof ansi);
@@ -48,7 +48,7 @@ int Window::GetText(wchar_t* text, int size) const {
 }
 
 int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
-    if (UsesWideWindows())
+    if (IsWindowsNT())
         return MessageBoxW(owner, text, caption, style);
     char ansiText[2 * kMaxShownText];
     char ansiCaption[512];

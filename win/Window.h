@@ -2,23 +2,22 @@
 #define WIN_WINDOW_H
 
 #include "base/String.h"
+#include "win/Platform.h"
 
 #include <windows.h>
 
-// Texts reach the screen in Unicode on the NT family: there the dialogs are
-// made and their controls taken over with the wide calls, so that no text
-// passes through the ANSI code page (a window whose procedure is ANSI turns
-// a wide text into ANSI on the way). Windows 95/98/Me have only the ANSI
-// calls, their wide ones being stubs, and show texts in the ANSI code page.
-inline bool UsesWideWindows() {
-    return (GetVersion() & 0x80000000) == 0;
-}
+// Texts reach the screen in Unicode on the NT family (IsWindowsNT): there
+// the dialogs are made and their controls taken over with the wide calls, so
+// that no text passes through the ANSI code page (a window whose procedure is
+// ANSI turns a wide text into ANSI on the way). Windows 95/98/Me have only
+// the ANSI calls, their wide ones being stubs, and show texts in the ANSI
+// code page.
 
 // The longest text the launcher shows, in characters with the NUL: the
 // greeting, the switches' help.
 const int kMaxShownText = 1024;
 
-// Shows a message box, in Unicode where UsesWideWindows.
+// Shows a message box, in Unicode where IsWindowsNT.
 int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style);
 
 // A window handle with the few operations the launcher's dialog performs on
@@ -36,7 +35,7 @@ public:
     void Enable(bool enabled) { EnableWindow(m_hWnd, enabled); }
     bool IsEnabled() const { return IsWindowEnabled(m_hWnd) != FALSE; }
     void SetText(const char* text) { SetWindowTextA(m_hWnd, text); }
-    // Sets the text in Unicode where UsesWideWindows, else in the ANSI code
+    // Sets the text in Unicode where IsWindowsNT, else in the ANSI code
     // page (a character it lacks shows as '?').
     void SetText(const wchar_t* text);
     // Sets string `id` of the string table as the text (see SetText).

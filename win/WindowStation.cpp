@@ -1,5 +1,6 @@
 #include "win/WindowStation.h"
 
+#include "win/Platform.h"
 #include "win/SystemLibrary.h"
 
 typedef HWINSTA(WINAPI* GetProcessWindowStationFunction)(void);
@@ -9,7 +10,7 @@ bool WindowStationIsVisible() {
     // Windows 95/98/Me have one desktop, always seen. The calls are looked
     // up, not imported: an import user32 lacks would keep the launcher from
     // starting at all.
-    if (GetVersion() & 0x80000000)
+    if (!IsWindowsNT())
         return true;
     HMODULE user = GetModuleHandleA("user32.dll");
     GetProcessWindowStationFunction getStation =
