@@ -1,0 +1,124 @@
+#include "archive/PrerequisiteChain.h"
+
+#include <string.h>
+
+const char kPrerequisiteChainName[] = "setup-prerequisites.txt";
+const char kPrerequisiteChainHeader[] = "setup prerequisites 1";
+// The header without its version: a chain of a later version is told from
+// a file that is no chain at all.
+static const size_t kHeaderStemLength = sizeof kPrerequisiteChainHeader - 2;
+
+// The keys, indexed by PrerequisiteField from PrerequisiteProgram on.
+static const char* const kKeys[] = {"exe=", "msi=", "detect=", "args=", "quiet-args="};
+
+static const unsigned kFileBits = 1u << PrerequisiteProgram | 1u << PrerequisitePackage;
+
+// Ends the prerequisite held in `current` (`seen`: a bit for each field
+// given, none when no "[NAME]" came yet) by adding it to `fields`.
+static ChainError Close(String* current, unsigned& seen, StringList& fields) {
+    if (!seen)
+        return ChainOk;
+    if (current[PrerequisiteProgram].IsEmpty() && current[PrerequisitePackage].IsEmpty())
+        return ChainNoFile;
+    for (int field = 0; field < kPrerequisiteFields; ++field) {
+        fields.Add(current[field]);
+        current[field].Empty();
+    }
+    seen = 0;
+    return ChainOk;
+}
+
+bool PrerequisiteChain::Parse(const char* text, size_t length) {
+    m_fields.RemoveAll();
+    String current[kPrerequisiteFields];
+    unsigned seen = 0;
+    size_t number = 0, entryLine = 0;
+    const char* end = text + length;
+    ChainError error = ChainOk;
+    for (const char* line = text; error == ChainOk; ++line) {
+        ++number;
+        const char* stop = line;
+        while (stop < end && *stop != '\n')
+            ++stop;
+        size_t size = (size_t)(stop - line);
+        if (size && line[size - 1] == '\r')
+            --size;
+        String value(line, size);
+        line = stop;
+        if (strlen(value.c_str()) != size) {
+            error = ChainBadLine;
+        } else if (number == 1) {
+            if (strncmp(value.c_str(), kPrerequisiteChainHeader, kHeaderStemLength))
+                error = ChainBadHeader;
+            else if (value != kPrerequisiteChainHeader)
+                error = ChainNewerVersion;
+        } else if (size > 2 && value[0] == '[' && value[size - 1] == ']') {
+            error = Close(current, seen, m_fields);
+            if (error == ChainOk) {
+                current[PrerequisiteName] = value.Mid(1, size - 2);
+                seen = 1;
+                entryLine = number;
+            }
+        } else if (size) {
+            int field = PrerequisiteProgram;
+            while (field < kPrerequisiteFields &&
+                   strncmp(value.c_str(), kKeys[field - 1], strlen(kKeys[field - 1])))
+                ++field;
+            unsigned bit = 1u << field;
+            if (field == kPrerequisiteFields)
+                error = ChainBadLine;
+            else if (!seen)
+                error = ChainOutsideEntry;
+            else if (seen & ((bit & kFileBits) ? kFileBits : bit))
+                error = ChainRepeatedKey;
+            else {
+                current[field] = value.Mid(strlen(kKeys[field - 1]));
+                seen |= bit;
+            }
+        }
+        if (error == ChainOk && line >= end) {
+            error = Close(current, seen, m_fields);
+            break;
+        }
+    }
+    if (error == ChainNoFile)
+        number = entryLine;
+    m_error = error;
+    m_errorLine = error == ChainOk ? 0 : number;
+    if (error != ChainOk)
+        m_fields.RemoveAll();
+    return error == ChainOk;
+}
+
+bool ParseFileDetection(const char* detect, String& path, unsigned long& high,
+                        unsigned long& low) {
+    static const char kScheme[] = "file://";
+    const size_t schemeLength = sizeof kScheme - 1;
+    if (strncmp(detect, kScheme, schemeLength))
+        return false;
+    // No Windows path holds '>': the first ">=" ends it.
+    const char* at = strstr(detect + schemeLength, ">=");
+    if (!at || at == detect + schemeLength)
+        return false;
+    unsigned long parts[4] = {0, 0, 0, 0};
+    const char* digit = at + 2;
+    for (int count = 0;; ++digit) {
+        if (count == 4 || *digit < '0' || *digit > '9')
+            return false;
+        unsigned long number = 0;
+        while (*digit >= '0' && *digit <= '9') {
+            number = number * 10 + (unsigned long)(*digit++ - '0');
+            if (number > 0xFFFF)
+                return false;
+        }
+        parts[count++] = number;
+        if (!*digit)
+            break;
+        if (*digit != '.')
+            return false;
+    }
+    path = String(detect + schemeLength, (size_t)(at - detect) - schemeLength);
+    high = parts[0] << 16 | parts[1];
+    low = parts[2] << 16 | parts[3];
+    return true;
+}
