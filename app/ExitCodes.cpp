@@ -14,6 +14,8 @@ int ExitCodeOfStatus(SetupStatus status) {
     case StatusExtractFailed:
     case StatusCreateFolderFailed:
         return ExitTempUnwritable;
+    case StatusPrerequisiteCancelled:
+        return ExitUserCancelled;
     case StatusAdminUnknown:
     case StatusNotAdmin:
         return ExitAccessDenied;

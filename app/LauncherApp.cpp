@@ -88,7 +88,7 @@ static int RunLauncher() {
     // The dialog has closed; the installer it started may run for long.
     if (dialog.HandedOver())
         return (int)WaitForInstaller(dialog.TakeInstaller());
-    return dialog.Ran() ? ExitCodeOfStatus(dialog.LastStatus()) : ExitUserCancelled;
+    return dialog.Ran() ? ExitCodeOfRun(dialog.LastStatus()) : ExitUserCancelled;
 }
 
 bool LauncherApp::InitInstance() {

@@ -1,7 +1,9 @@
 #include "app/LauncherDialog.h"
 
 #include "app/LauncherResources.h"
+#include "app/Prerequisites.h"
 #include "app/RunSetup.h"
+#include "app/WideText.h"
 #include "folders/ExtractionFolder.h"
 #include "folders/FolderPicker.h"
 #include "win/Application.h"
@@ -13,6 +15,8 @@
 static const COLORREF kKeyColour = RGB(0, 255, 0);
 // The least time between two progress updates, in milliseconds.
 static const DWORD kProgressInterval = 50;
+// The message area shows four lines: a message with a name fits this.
+static const int kShownMessageSize = 1024;
 static const COLORREF kLinkColour = RGB(0, 128, 0);
 static const COLORREF kLinkHoverColour = RGB(0, 192, 0);
 
@@ -179,7 +183,7 @@ void LauncherDialog::ShowProgress(int percent) {
     if (now - m_dwLastShown < kProgressInterval)
         return;
     m_dwLastShown = now;
-    if (percent != m_nShownPercent) {
+    if (percent >= 0 && percent != m_nShownPercent) {
         m_nShownPercent = percent;
         wchar_t label[120];
         wchar_t text[128];
@@ -202,6 +206,21 @@ void LauncherDialog::ShowProgress(int percent) {
             DispatchMessageA(&message);
         }
     }
+}
+
+void LauncherDialog::OnPrerequisite(void* dialog, const char* name) {
+    static_cast<LauncherDialog*>(dialog)->ShowFormatted(IDS_INSTALLING_PREREQUISITE, name, 0);
+}
+
+void LauncherDialog::ShowFormatted(UINT format, const char* name, DWORD number) {
+    // A page of stack at most: no probe of it.
+    wchar_t pattern[256];
+    wchar_t text[kShownMessageSize];
+    _snwprintf(text, kShownMessageSize, Application::ResourceText(format, pattern, 256),
+               WideText(name).Get(), number);
+    text[kShownMessageSize - 1] = 0;
+    m_editMessage.SetText(text);
+    m_editMessage.Update();
 }
 
 void LauncherDialog::OnContinue() {
@@ -227,6 +246,7 @@ void LauncherDialog::OnContinue() {
         SetupRequest request(m_options);
         request.progress = OnProgress;
         request.progressContext = this;
+        request.announce = OnPrerequisite;
         m_nShownPercent = -1;
         m_bRunning = true;
         handedOver = RunSetup(kMachineChecks, request, message, status);
@@ -248,8 +268,9 @@ void LauncherDialog::OnContinue() {
     }
     m_btnContinue.Enable(true);
     m_btnCancel.Enable(true);
-    if (handedOver) {
-        m_bHandedOver = true;
+    // A prerequisite's user who cancelled it has cancelled the setup.
+    if (handedOver || status == StatusPrerequisiteCancelled) {
+        m_bHandedOver = handedOver != 0;
         OnClose();
         return;
     }
@@ -264,7 +285,11 @@ void LauncherDialog::OnContinue() {
 // the string of the table the message was loaded from, in Unicode. A text
 // that is no string of the table (a folder's failure, a launch failure with
 // the package's path, which is an ANSI path) shows as it stands.
-void LauncherDialog::ShowRunMessage(SetupStatus, const String& message) {
+void LauncherDialog::ShowRunMessage(SetupStatus status, const String& message) {
+    if (status == StatusPrerequisiteFailed) {
+        ShowFormatted(IDS_PREREQUISITE_FAILED, message.c_str(), PrerequisiteExitCode());
+        return;
+    }
     for (UINT id = IDS_UNUSABLE_FOLDER; id <= IDS_NO_PACKAGE; ++id) {
         if (Application::ResourceString(id) == message) {
             m_editMessage.SetResourceText(id);

@@ -59,6 +59,11 @@ private:
     // message area and the window answers its messages.
     static void OnProgress(void* dialog, int percent);
     void ShowProgress(int percent);
+    // The run tells the name of each prerequisite it starts.
+    static void OnPrerequisite(void* dialog, const char* name);
+    // Shows string `format` of the table with `name` (text) and `number`
+    // put in: "%s" and "%lu".
+    void ShowFormatted(UINT format, const char* name, DWORD number);
 
     void OnContinue();
     void OnBrowse();

@@ -18,6 +18,10 @@
 #define IDS_UNUSABLE_PROGRAM_PATH 9
 // The switches, shown for /? and for a switch the launcher does not know.
 #define IDS_HELP 10
+// While a prerequisite runs, a format with its name; when one stops the
+// run, a format with its name and exit code.
+#define IDS_INSTALLING_PREREQUISITE 11
+#define IDS_PREREQUISITE_FAILED 12
 // The messages of a run that stops (RunSetup); IDS_LAUNCH_FAILED is a
 // format with the package's path.
 #define IDS_ADMIN_UNKNOWN 16

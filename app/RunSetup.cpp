@@ -1,6 +1,8 @@
 #include "app/RunSetup.h"
 
+#include "app/ExitCodes.h"
 #include "app/LauncherResources.h"
+#include "app/Prerequisites.h"
 #include "app/ProgramPath.h"
 #include "app/SetupLog.h"
 #include "app/WideText.h"
@@ -46,7 +48,7 @@ static int Fail(SetupStatus code, UINT text, String& message, SetupStatus& statu
     return 0;
 }
 
-static String InExtractFolder(const char* name) {
+String InExtractFolder(const char* name) {
     String pattern(ExtractFolder);
     pattern += '\\';
     pattern += name;
@@ -117,14 +119,7 @@ bool LaunchFile(const char* path) {
     return OpenWithShell(path, 0);
 }
 
-// Hands `package` to Windows Installer: by the shell's default action, as
-// the launcher always has, when the run has no switches for it; otherwise
-// as a command line for msiexec.exe in the system folder, which carries them.
-static bool StartInstaller(const char* package, SetupRequest& request) {
-    const SetupOptions& options = request.options;
-    if (!options.Unattended() && options.properties.IsEmpty() && !options.restart &&
-        options.mode == ModeInstall && options.logFile.IsEmpty())
-        return OpenWithShell(package, &request.installer);
+bool StartMsiexec(const char* package, const SetupOptions& options, HANDLE& process) {
     char system[MAX_PATH];
     UINT length = GetSystemDirectoryA(system, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
@@ -135,22 +130,46 @@ static bool StartInstaller(const char* package, SetupRequest& request) {
     String commandLine = InstallerCommandLine(TextFromAnsi(msiexec.c_str(), program),
                                               TextFromAnsi(package, path), options);
     SetupLog("Installer: ", commandLine.c_str());
-    return StartProcess(msiexec.c_str(), commandLine, request.installer);
+    return StartProcess(msiexec.c_str(), commandLine, process);
+}
+
+// Hands `package` to Windows Installer: by the shell's default action, as
+// the launcher always has, when the run has no switches for it; otherwise
+// as a command line for msiexec.exe in the system folder, which carries them.
+static bool StartInstaller(const char* package, SetupRequest& request) {
+    const SetupOptions& options = request.options;
+    if (!options.Unattended() && options.properties.IsEmpty() && !options.restart &&
+        options.mode == ModeInstall && options.logFile.IsEmpty())
+        return OpenWithShell(package, &request.installer);
+    return StartMsiexec(package, options, request.installer);
+}
+
+DWORD WaitForProcess(HANDLE process, SetupRequest* request) {
+    while (WaitForSingleObject(process, kProgressInterval) == WAIT_TIMEOUT)
+        if (request && request->progress)
+            request->progress(request->progressContext, -1);
+    DWORD code;
+    if (!GetExitCodeProcess(process, &code))
+        code = ERROR_INSTALL_FAILURE;
+    CloseHandle(process);
+    return code;
 }
 
 DWORD WaitForInstaller(HANDLE installer) {
     DWORD code = 0;
     if (installer) {
-        WaitForSingleObject(installer, INFINITE);
-        if (!GetExitCodeProcess(installer, &code))
-            code = ERROR_INSTALL_FAILURE;
-        CloseHandle(installer);
+        code = WaitForProcess(installer, NULL);
         KeepSetupLogLines();
     }
     // All or nothing: a file still in use keeps the folder whole, and the
     // restart records made before the installer started take it then.
     RemoveExtractFolder();
-    return code;
+    return code == 0 && RestartNeededByPrerequisite() ? ERROR_SUCCESS_REBOOT_REQUIRED : code;
+}
+
+int ExitCodeOfRun(SetupStatus status) {
+    return status == StatusPrerequisiteFailed ? (int)PrerequisiteExitCode()
+                                              : ExitCodeOfStatus(status);
 }
 
 int RunSetup(String& message, SetupStatus& status) {
@@ -225,6 +244,15 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
     StringList paths;
     DeleteExtractFolderAtRestart(paths);
     LogExtraction(paths, started);
+
+    // What the product needs comes first; a removal needs none of it.
+    if (request.options.mode != ModeUninstall && !InstallPrerequisites(request, message, status)) {
+        RemoveExtractFolder();
+        if (status == StatusArchiveDamaged)
+            return Fail(StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
+        SetupLog("Stopped by prerequisite: ", message.c_str());
+        return 0;
+    }
 
     // Unattended runs show nothing, a splash screen neither.
     if (!request.options.Unattended()) {

@@ -17,5 +17,10 @@ const SetupStatus StatusAdminUnknown = 9;
 const SetupStatus StatusNotAdmin = 10;
 // The archive is damaged or cut short: no other folder helps, only a new download.
 const SetupStatus StatusArchiveDamaged = 11;
+// A prerequisite ended with a code that stops the run (its own is the
+// run's exit code), or could not be started.
+const SetupStatus StatusPrerequisiteFailed = 12;
+// A prerequisite's user cancelled it (1602): the run ends as a cancel.
+const SetupStatus StatusPrerequisiteCancelled = 13;
 
 #endif

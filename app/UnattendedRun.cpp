@@ -13,7 +13,7 @@ int RunUnattended(const SetupOptions& options) {
     SetupStatus status;
     FindTempDirectory();
     if (!RunSetup(kMachineChecks, request, message, status))
-        return ExitCodeOfStatus(status);
+        return ExitCodeOfRun(status);
     return (int)WaitForInstaller(request.installer);
 }
 

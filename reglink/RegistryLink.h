@@ -10,4 +10,9 @@
 // not a registry link with a known root at all.
 bool ResolveRegistryLink(const String& link, String& text);
 
+// Whether the registry value that `link` names is set: it exists and holds
+// more than nothing, zero or the text "0" (IsAffirmativeValue). False too
+// when it cannot be read.
+bool RegistryLinkIsSet(const String& link);
+
 #endif

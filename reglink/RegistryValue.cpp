@@ -205,3 +205,16 @@ RegistryValue* CreateRegistryValue(uint32_t type, const unsigned char* bytes, si
         return 0;
     }
 }
+
+bool IsAffirmativeValue(const RegistryValue* value) {
+    if (!value)
+        return false;
+    const unsigned char* data = value->Data();
+    size_t size = value->Size();
+    if (size == 1 && data[0] == '0')
+        return false;
+    for (size_t i = 0; i < size; ++i)
+        if (data[i])
+            return true;
+    return false;
+}

@@ -124,6 +124,11 @@ private:
     ByteArray m_form;
 };
 
+// Whether `value` says yes, as a flag such as "Installed" does: it holds
+// more than no bytes, only zero bytes (a REG_DWORD 0, an empty text or list)
+// or the text "0". Null (no value, or a type not represented) says no.
+bool IsAffirmativeValue(const RegistryValue* value);
+
 // The typed value for `type` built from `size` bytes, owned by the caller;
 // null for a type that is not represented (REG_NONE, REG_LINK, ...).
 RegistryValue* CreateRegistryValue(uint32_t type, const unsigned char* bytes, size_t size);

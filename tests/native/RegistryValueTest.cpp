@@ -240,3 +240,36 @@ TEST(RegistryValue, UnrepresentedTypesGiveNoValue) {
     for (uint32_t type : {kRegSz, kRegExpandSz, kRegBinary, kRegDword, kRegMultiSz})
         EXPECT_EQ(ValuePtr(CreateRegistryValue(type, nullptr, 0))->type, type);
 }
+
+// A detection's registry value says "present" unless it is unset, zero or
+// empty in any of its types' ways.
+TEST(RegistryValue, AffirmativeUnlessNothingZeroOrTextZero) {
+    struct Case {
+        uint32_t type;
+        std::string stored;
+        bool affirmative;
+    } cases[] = {
+        {kRegDword, B("\x01\x00\x00\x00"), true},
+        {kRegDword, B("\x00\x01\x00\x00"), true},
+        {kRegDword, B("\x00\x00\x00\x00"), false},
+        {kRegDword, B("\x01\x00"), false}, // too short: read as 0
+        {kRegSz, B("1\0"), true},
+        {kRegSz, B("14.30.30704\0"), true},
+        {kRegSz, B("0\0"), false},
+        {kRegSz, B("00\0"), true},
+        {kRegSz, B("\0"), false},
+        {kRegExpandSz, B("%SystemRoot%\0"), true},
+        {kRegBinary, B(""), false},
+        {kRegBinary, B("\x00\x00"), false},
+        {kRegBinary, B("\x00\x02"), true},
+        {kRegMultiSz, B("\0\0"), false},
+        {kRegMultiSz, B("a\0\0"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << testing::PrintToString(c.stored));
+        ValuePtr value = Make(c.type, c.stored);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(c.affirmative, IsAffirmativeValue(value.get()));
+    }
+    EXPECT_FALSE(IsAffirmativeValue(nullptr));
+}
