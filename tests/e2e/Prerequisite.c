@@ -4,7 +4,8 @@
  * Under HKLM\Software\LauncherE2EPrerequisites it adds one to the DWORD
  * value NAME (how often it ran: a detection reads it), writes its whole
  * command line to the value NAME.CommandLine, waits MILLISECONDS (so that a
- * test can read the launcher's dialog meanwhile) and exits with CODE. */
+ * test can read the launcher's dialog meanwhile) and exits with CODE, or with
+ * the DWORD value NAME.ExitCode where a test has set one. */
 #include <stdlib.h>
 #include <windows.h>
 
@@ -24,7 +25,12 @@ int main(int argc, char** argv) {
     lstrcatA(name, ".CommandLine");
     const char* line = GetCommandLineA();
     RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)line, (DWORD)lstrlenA(line) + 1);
+    DWORD code = (DWORD)atoi(argv[2]);
+    lstrcpynA(name, argv[1], MAX_PATH - 16);
+    lstrcatA(name, ".ExitCode");
+    size = sizeof code;
+    RegQueryValueExA(key, name, NULL, NULL, (BYTE*)&code, &size);
     RegCloseKey(key);
     Sleep((DWORD)atoi(argv[3]));
-    return atoi(argv[2]);
+    return (int)code;
 }

@@ -13,7 +13,8 @@ foreach(scenario start continue-installs cancel-button cancel-escape second-inst
                  quiet-install quiet-failure passive extract restart-records quiet-checks
                  quiet-command-line hidden-station dialog-exit-codes
                  responsive branded product-scripts same-pixels deploy-switches log-file
-                 default-log repair unicode-command-line)
+                 default-log repair unicode-command-line prerequisites prerequisite-codes
+                 prerequisite-dialog)
     add_test(NAME e2e.${scenario}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/launcher-e2e.sh ${E2E_FIXTURES} ${scenario})
     # The prefix and the display are shared with the other Wine tests.

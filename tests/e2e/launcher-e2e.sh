@@ -14,7 +14,8 @@
 #                quiet-command-line | hidden-station | dialog-exit-codes |
 #                responsive | branded | product-scripts | same-pixels |
 #                deploy-switches | log-file | default-log | repair |
-#                unicode-command-line
+#                unicode-command-line | prerequisites | prerequisite-codes |
+#                prerequisite-dialog
 # WINEPREFIX names the prefix (made when missing). Every Wine process of the
 # prefix is ended before the script exits, and what the launcher changed in
 # the prefix (restart operations, wininit.ini, extracted files, product) and
@@ -60,6 +61,11 @@ product_file="$drive_c/Program Files (x86)/LauncherE2EProduct/installed.txt"
 readonly cabinet_product_code='{6C1F4E7D-2D7E-4A5C-9E0B-5B0E3C7A2A20}'
 cabinet_product_file="$drive_c/Program Files (x86)/LauncherE2ECabinetProduct/installed.txt"
 cabinet_installed=
+# The prerequisites of setup-prerequisites.exe: the program's records, the
+# package and its value.
+readonly prerequisite_key='HKLM\Software\LauncherE2EPrerequisites'
+readonly prerequisite_package_code='{0D4C2B1A-7E6F-4C3B-8A9D-1E2F3A4B5C6D}'
+prerequisites_used=
 # Where a 32-bit program's system folder lies in a 64-bit prefix.
 system_msiexec=$drive_c/windows/syswow64/msiexec.exe
 # Where Windows 95/98/Me look for deletions to make at start-up.
@@ -144,6 +150,11 @@ cleanup() {
         wait_for_no_installer
         wine msiexec /x "$cabinet_product_code" /qn
         [ -f "$cabinet_product_file" ] && fail "the cabinet product could not be removed"
+    fi
+    if [ -n "$prerequisites_used" ]; then
+        wait_for_no_installer
+        wine msiexec /x "$prerequisite_package_code" /qn
+        wine reg delete "$prerequisite_key" /f >/dev/null 2>&1
     fi
     # The launcher's own logs of unattended runs, and what stood in their way.
     rm -rf "$temp_dir"/Halcyra_*.log
@@ -327,6 +338,15 @@ wait_for_no_installer() {
 }
 
 # ---- scenarios --------------------------------------------------------------
+
+# A value the prerequisite program wrote, as reg prints it.
+prerequisite_value() { # NAME
+    wine reg query "$prerequisite_key" /v "$1" 2>/dev/null | sed -n "s/.*REG_[A-Z]* *//p" | tr -d '\r'
+}
+prerequisite_package_installed() {
+    wine reg query 'HKLM\Software\LauncherE2EPrerequisitePackage' /v Installed 2>/dev/null |
+        grep -q 'REG_DWORD *0x1'
+}
 
 scenario_start() {
     start_launcher setup.exe
@@ -1423,6 +1443,106 @@ scenario_unicode_command_line() {
         fail "extract into a Chinese path: the package differs or is missing"
 }
 
+# An unattended run installs the absent prerequisites in their order with
+# their quiet arguments, then the product; a second run finds both present
+# and starts neither.
+scenario_prerequisites() {
+    prerequisites_used=1
+    local log=$work/install.log
+    expect_silent_code "quiet install with prerequisites" 0 \
+        "$(setup_path setup-prerequisites.exe)" /quiet /log "$(winepath -w "$log")"
+    [ -f "$product_file" ] || fail "the product was not installed"
+    prerequisite_package_installed || fail "the package prerequisite was not installed"
+    expect_eq "the program's runs" "$(prerequisite_value runtime)" 0x1
+    expect_eq "the program's command line" "$(prerequisite_value runtime.CommandLine)" \
+        "\"$(winepath -w "$extract_folder")\\prerequisite.exe\" runtime 0 0 quiet"
+    local order
+    # Each installer's line shortened to the package it installs.
+    order=$(log_lines "$log" | grep -E '^(Installing prerequisite|Installer): ' |
+        sed 's/^\(Installer: \).*\\\([^\\"]*\)" .*/\1\2/')
+    expect_eq "the order of the run" "$order" "Installing prerequisite: E2E run-time
+Installing prerequisite: E2E package
+Installer: e2e-prerequisite.msi.prereq
+Installer: e2e-product.msi"
+    log_lines "$log" | grep -q 'e2e-prerequisite\.msi\.prereq" /qn /norestart$' ||
+        fail "the package prerequisite was not installed quietly and without restart"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there"
+
+    wait_for_no_installer
+    wine msiexec /x "$product_code" /qn
+    local again=$work/again.log
+    expect_silent_code "second quiet install" 0 \
+        "$(setup_path setup-prerequisites.exe)" /quiet /log "$(winepath -w "$again")"
+    [ -f "$product_file" ] || fail "the product was not installed the second time"
+    expect_eq "the program's runs after the second install" "$(prerequisite_value runtime)" 0x1
+    expect_eq "what the second run found" \
+        "$(log_lines "$again" | grep -E '^(Installing prerequisite|Prerequisite present): ')" \
+        "Prerequisite present: E2E run-time
+Prerequisite present: E2E package"
+}
+
+# What a prerequisite's exit code does to an unattended run: a failure stops
+# it with the prerequisite's own code before the product, 1602 is a cancel,
+# 3010 goes on to the product and the run ends with 3010.
+scenario_prerequisite_codes() {
+    prerequisites_used=1
+    local code expected installed
+    for code in 1603 1602 3010 1641; do
+        wine reg delete "$prerequisite_key" /v runtime /f >/dev/null 2>&1 || true
+        wine reg add "$prerequisite_key" /v runtime.ExitCode /t REG_DWORD /d "$code" /f >/dev/null
+        expected=$code installed=no
+        case $code in
+        3010 | 1641) expected=3010 installed=yes ;;
+        esac
+        expect_silent_code "prerequisite ending with $code" "$expected" \
+            "$(setup_path setup-prerequisites.exe)" /quiet
+        expect_eq "prerequisite ending with $code: the program ran" \
+            "$(prerequisite_value runtime)" 0x1
+        expect_eq "prerequisite ending with $code: product installed" \
+            "$([ -f "$product_file" ] && echo yes || echo no)" "$installed"
+        [ ! -e "$extract_folder" ] || fail "prerequisite ending with $code: the folder is still there"
+        if [ "$installed" = yes ]; then
+            wait_for_no_installer
+            wine msiexec /x "$product_code" /qn
+        fi
+    done
+}
+
+# The dialog names the prerequisite while it runs, passes its dialog
+# arguments, and shows a failure with the name and the code.
+scenario_prerequisite_dialog() {
+    prerequisites_used=1
+    wine reg add "$prerequisite_key" /v runtime.ExitCode /t REG_DWORD /d 1603 /f >/dev/null
+    start_launcher setup-prerequisites.exe
+    click $continue_at
+    wait_for_message "Installing E2E run-time..." 10 || true
+    wait_for_message "E2E run-time could not be installed (exit code 1603)." 10 || true
+    local failed
+    failed=$(shot failed)
+    expect_continue_hidden "$failed"
+    expect_cancel_shown "$failed"
+    click $cancel_at
+    expect_ends "after the failure"
+    wait "$launcher_pid" 2>/dev/null || true
+    [ ! -f "$product_file" ] || fail "the product was installed after a failed prerequisite"
+    [ ! -e "$extract_folder" ] || fail "the extraction folder is still there after the failure"
+
+    wine reg delete "$prerequisite_key" /f >/dev/null 2>&1
+    start_launcher setup-prerequisites.exe
+    click $continue_at
+    wait_for_message "Installing E2E run-time..." 10 || true
+    expect_ends "after the package was opened"
+    local tries=300
+    until [ -f "$product_file" ]; do
+        ((tries-- > 0)) || { fail "the product was not installed"; break; }
+        sleep 0.1
+    done
+    wait_for_no_installer
+    prerequisite_package_installed || fail "the package prerequisite was not installed"
+    expect_eq "the program's command line" "$(prerequisite_value runtime.CommandLine)" \
+        "\"$(winepath -w "$extract_folder")\\prerequisite.exe\" runtime 0 3000 dialog"
+}
+
 start_session
 case $scenario in
 start) scenario_start ;;
@@ -1459,6 +1579,9 @@ log-file) scenario_log_file ;;
 default-log) scenario_default_log ;;
 repair) scenario_repair ;;
 unicode-command-line) scenario_unicode_command_line ;;
+prerequisites) scenario_prerequisites ;;
+prerequisite-codes) scenario_prerequisite_codes ;;
+prerequisite-dialog) scenario_prerequisite_dialog ;;
 *)
     echo "unknown scenario $scenario" >&2
     exit 2

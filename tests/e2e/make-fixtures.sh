@@ -26,6 +26,8 @@
 #   exit-code.exe           runs a command line and prints its full exit code
 #   responsiveness-probe.exe  asks a window for answers during a long extraction
 #   setup-long.exe          the package and 256 MiB of data that takes seconds to extract
+#   setup-prerequisites.exe setup.exe's package after two prerequisites: a
+#                           program (Prerequisite.c) and a package (wixl)
 # Usage: make-fixtures.sh SETUPPACK MINGW_BUILD_DIR OUT_DIR
 set -euo pipefail
 setuppack=$1 mingw=$2 out=$3
@@ -63,6 +65,10 @@ cp "$out/payload/installed.txt" "$out/cabinet/CabinetFile"
 (cd "$out/cabinet" && wixl -o e2e-cabinet-product.msi "$here/e2e-cabinet-product.wxs" &&
     gcab -c external.cab CabinetFile)
 printf 'Read me first.\r\n' >"$out/payload/readme.txt"
+mkdir -p "$out/prerequisites"
+"$cc" -Os -s -Wall -Wextra -Werror -o "$out/prerequisites/prerequisite.exe" "$here/Prerequisite.c" \
+    -ladvapi32
+(cd "$out/prerequisites" && wixl -o e2e-prerequisite.msi "$here/e2e-prerequisite.wxs")
 
 # The launcher as built (--no-brand): the scenarios read its own texts.
 "$setuppack" build -o "$out/setup.exe" --stub "$stub" --no-brand \
@@ -72,6 +78,16 @@ printf 'Read me first.\r\n' >"$out/payload/readme.txt"
 "$setuppack" build -o "$out/setup-no-package.exe" --stub "$stub" --allow-no-msi --no-brand \
     "$out/payload/readme.txt"
 "$setuppack" verify "$out/setup.exe" >/dev/null
+# The program records its runs and arguments: the dialog run's make it wait
+# long enough for the dialog to be read.
+"$setuppack" build -o "$out/setup-prerequisites.exe" --stub "$stub" --no-brand \
+    "$out/payload/e2e-product.msi" \
+    --prereq "$out/prerequisites/prerequisite.exe" --prereq-name "E2E run-time" \
+    --prereq-detect 'reg://HKLM\Software\LauncherE2EPrerequisites\runtime' \
+    --prereq-args "runtime 0 3000 dialog" --prereq-quiet-args "runtime 0 0 quiet" \
+    --prereq "$out/prerequisites/e2e-prerequisite.msi" --prereq-name "E2E package" \
+    --prereq-detect 'reg://HKLM\Software\LauncherE2EPrerequisitePackage\Installed' >/dev/null
+"$setuppack" verify "$out/setup-prerequisites.exe" >/dev/null
 # The same setup on the launcher whose art is also held as ordinary bitmaps.
 "$setuppack" build -o "$out/setup-classic.exe" --stub "$mingw/app/launcher-classic-art.exe" \
     --no-brand "$out/payload/e2e-product.msi" "$out/payload/readme.txt" >/dev/null
