@@ -42,11 +42,7 @@ static bool ReadChain(PrerequisiteChain& chain) {
            chain.Parse(text.c_str(), size);
 }
 
-// Whether the detection `detect` (text) finds the prerequisite in place: a
-// registry value that is set, or a file of at least a version. What cannot
-// be read (no such value or file, a name the code page lacks) counts as
-// absent, never as present: the prerequisite then runs.
-static bool IsPresent(const String& detect) {
+bool IsPrerequisitePresent(const String& detect) {
     String ansi;
     if (detect.IsEmpty() || !AnsiPathFromWide(WideText(detect.c_str()).Get(), ansi))
         return false;
@@ -95,7 +91,7 @@ int InstallPrerequisites(SetupRequest& request, String& message, SetupStatus& st
     }
     for (size_t i = 0; i < chain.GetCount(); ++i) {
         const String& name = chain.Field(i, PrerequisiteName);
-        if (IsPresent(chain.Field(i, PrerequisiteDetect))) {
+        if (IsPrerequisitePresent(chain.Field(i, PrerequisiteDetect))) {
             SetupLog("Prerequisite present: ", name.c_str());
             continue;
         }

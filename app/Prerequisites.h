@@ -19,6 +19,14 @@
 // code; StatusArchiveDamaged, with its message, for a chain that cannot be read.
 int InstallPrerequisites(SetupRequest& request, String& message, SetupStatus& status);
 
+// Whether the detection `detect` (text: a reg:// link, or
+// file://PATH>=VERSION with PATH's environment variables expanded) finds a
+// prerequisite in place: a registry value that is set (RegistryLinkIsSet),
+// or a file whose version resource holds at least VERSION. What cannot be
+// read (no such value or file, a name the code page lacks, a malformed
+// detection) counts as absent, never as present: the prerequisite then runs.
+bool IsPrerequisitePresent(const String& detect);
+
 // The exit code of the prerequisite that stopped the run.
 DWORD PrerequisiteExitCode();
 

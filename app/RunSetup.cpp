@@ -250,7 +250,6 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
         RemoveExtractFolder();
         if (status == StatusArchiveDamaged)
             return Fail(StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
-        SetupLog("Stopped by prerequisite: ", message.c_str());
         return 0;
     }
 

@@ -7,7 +7,7 @@ set_target_properties(runsetup_splash PROPERTIES
 target_link_options(runsetup_splash PRIVATE -s)
 
 # The run takes its messages from the launcher's string table.
-add_wine_test(runsetup_tests RunSetupTest.cpp FolderTestSupport.cpp
+add_wine_test(runsetup_tests RunSetupTest.cpp PrerequisiteDetectionTest.cpp FolderTestSupport.cpp
               ${CMAKE_SOURCE_DIR}/res/strings.rc LIBS launcher_app)
 add_dependencies(runsetup_tests runsetup_splash)
 # The resource compiler's includes are not scanned.
