@@ -13,28 +13,14 @@ static const char* const kKeys[] = {"exe=", "msi=", "detect=", "args=", "quiet-a
 
 static const unsigned kFileBits = 1u << PrerequisiteProgram | 1u << PrerequisitePackage;
 
-// Ends the prerequisite held in `current` (`seen`: a bit for each field
-// given, none when no "[NAME]" came yet) by adding it to `fields`.
-static ChainError Close(String* current, unsigned& seen, StringList& fields) {
-    if (!seen)
-        return ChainOk;
-    if (current[PrerequisiteProgram].IsEmpty() && current[PrerequisitePackage].IsEmpty())
-        return ChainNoFile;
-    for (int field = 0; field < kPrerequisiteFields; ++field) {
-        fields.Add(current[field]);
-        current[field].Empty();
-    }
-    seen = 0;
-    return ChainOk;
-}
-
 bool PrerequisiteChain::Parse(const char* text, size_t length) {
     m_fields.RemoveAll();
-    String current[kPrerequisiteFields];
-    unsigned seen = 0;
-    size_t number = 0, entryLine = 0;
     const char* end = text + length;
     ChainError error = ChainOk;
+    // `seen`: a bit for each field the last prerequisite has, none before
+    // the first "[NAME]", whose line is `entryLine`.
+    unsigned seen = 0;
+    size_t number = 0, entryLine = 0;
     for (const char* line = text; error == ChainOk; ++line) {
         ++number;
         const char* stop = line;
@@ -43,26 +29,29 @@ bool PrerequisiteChain::Parse(const char* text, size_t length) {
         size_t size = (size_t)(stop - line);
         if (size && line[size - 1] == '\r')
             --size;
-        String value(line, size);
-        line = stop;
-        if (strlen(value.c_str()) != size) {
+        bool opens = size > 2 && line[0] == '[' && line[size - 1] == ']';
+        size_t base = m_fields.GetCount() - kPrerequisiteFields;
+        if (opens && seen && !(seen & kFileBits))
+            error = ChainNoFile;
+        else if (memchr(line, 0, size))
             error = ChainBadLine;
-        } else if (number == 1) {
-            if (strncmp(value.c_str(), kPrerequisiteChainHeader, kHeaderStemLength))
+        else if (number == 1) {
+            if (size < kHeaderStemLength || memcmp(line, kPrerequisiteChainHeader, kHeaderStemLength))
                 error = ChainBadHeader;
-            else if (value != kPrerequisiteChainHeader)
+            else if (size != kHeaderStemLength + 1 ||
+                     line[kHeaderStemLength] != kPrerequisiteChainHeader[kHeaderStemLength])
                 error = ChainNewerVersion;
-        } else if (size > 2 && value[0] == '[' && value[size - 1] == ']') {
-            error = Close(current, seen, m_fields);
-            if (error == ChainOk) {
-                current[PrerequisiteName] = value.Mid(1, size - 2);
-                seen = 1;
-                entryLine = number;
-            }
+        } else if (opens) {
+            m_fields.Add(String(line + 1, size - 2));
+            for (int field = PrerequisiteProgram; field < kPrerequisiteFields; ++field)
+                m_fields.Add(String());
+            seen = 1;
+            entryLine = number;
         } else if (size) {
             int field = PrerequisiteProgram;
+            size_t key = 0;
             while (field < kPrerequisiteFields &&
-                   strncmp(value.c_str(), kKeys[field - 1], strlen(kKeys[field - 1])))
+                   (key = strlen(kKeys[field - 1]), size < key || memcmp(line, kKeys[field - 1], key)))
                 ++field;
             unsigned bit = 1u << field;
             if (field == kPrerequisiteFields)
@@ -71,13 +60,17 @@ bool PrerequisiteChain::Parse(const char* text, size_t length) {
                 error = ChainOutsideEntry;
             else if (seen & ((bit & kFileBits) ? kFileBits : bit))
                 error = ChainRepeatedKey;
+            else if (size == key && (bit & kFileBits))
+                error = ChainNoFile;
             else {
-                current[field] = value.Mid(strlen(kKeys[field - 1]));
+                m_fields[base + field] = String(line + key, size - key);
                 seen |= bit;
             }
         }
-        if (error == ChainOk && line >= end) {
-            error = Close(current, seen, m_fields);
+        line = stop;
+        if (line >= end) {
+            if (error == ChainOk && seen && !(seen & kFileBits))
+                error = ChainNoFile;
             break;
         }
     }

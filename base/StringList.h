@@ -17,6 +17,7 @@ public:
     size_t GetCount() const { return m_nCount; }
     bool IsEmpty() const { return m_nCount == 0; }
     const String& operator[](size_t index) const { return m_pItems[index]; }
+    String& operator[](size_t index) { return m_pItems[index]; }
 
     void Add(const String& item);
     void RemoveAll();

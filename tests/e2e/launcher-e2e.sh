@@ -1448,6 +1448,15 @@ scenario_unicode_command_line() {
 # and starts neither.
 scenario_prerequisites() {
     prerequisites_used=1
+    # /extract unpacks the prerequisites and their chain and runs nothing.
+    local unpacked=$work/unpacked name
+    expect_silent_code "extract with prerequisites" 0 "$(setup_path setup-prerequisites.exe)" \
+        /extract "$(winepath -w "$unpacked")"
+    for name in e2e-product.msi prerequisite.exe e2e-prerequisite.msi.prereq setup-prerequisites.txt; do
+        [ -f "$unpacked/$name" ] || fail "extract with prerequisites: $name is missing"
+    done
+    expect_eq "extract with prerequisites: the program's runs" "$(prerequisite_value runtime)" ""
+
     local log=$work/install.log
     expect_silent_code "quiet install with prerequisites" 0 \
         "$(setup_path setup-prerequisites.exe)" /quiet /log "$(winepath -w "$log")"

@@ -61,7 +61,7 @@ TEST(PrerequisiteChainTest, RefusesDamageAndSaysWhere) {
         {head + "exe=a.exe\n[a]\n", ChainOutsideEntry, 2},
         {head + "[a]\nexe=a.exe\nargs=1\nargs=2\n", ChainRepeatedKey, 5},
         {head + "[a]\nexe=a.exe\nmsi=a.msi.prereq\n", ChainRepeatedKey, 4},
-        {head + "[a]\nexe=\nexe=a.exe\n", ChainRepeatedKey, 4},
+        {head + "[a]\nexe=\nexe=a.exe\n", ChainNoFile, 2},
         {head + "[a]\nexe=a.exe\n[b]\nargs=x\n[c]\nexe=c.exe\n", ChainNoFile, 4},
         {head + "[a]\nexe=a.exe\n[b]\nexe=\n", ChainNoFile, 4},
         {head + "[a]\nargs=x", ChainNoFile, 2},
