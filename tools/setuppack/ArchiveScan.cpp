@@ -6,6 +6,7 @@
 #include "archive/EntryReader.h"
 #include "archive/EntrySignature.h"
 #include "archive/PayloadArchive.h"
+#include "archive/PrerequisiteChain.h"
 #include "base/ByteArray.h"
 #include "tools/setuppack/Progress.h"
 
@@ -145,6 +146,8 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
             listed.name = file;
             listed.offset = start;
             listing.files.push_back(listed);
+            if (LowerAscii(file) == kPrerequisiteChainName)
+                listing.chainFile = static_cast<int>(listing.files.size() - 1);
         } else if (listing.files.empty()) {
             fault = where + ": a continuation chunk with no file begun before it";
             return false;
@@ -163,6 +166,11 @@ bool ScanArchive(const std::string& path, ArchiveListing& listing, std::string& 
         ++current.chunks;
         if (!(HeaderFlags(header.Data()) & kFlagCompressed))
             ++current.storedChunks;
+        if (listing.chainFile == static_cast<int>(listing.files.size() - 1) &&
+            listing.chain.size() <= kMaxChainText)
+            listing.chain.append(
+                reinterpret_cast<const char*>(data.Data()),
+                std::min<size_t>(data.Size(), kMaxChainText + 1 - listing.chain.size()));
     }
     progress.Finish();
     if (!listing.found) {

@@ -19,7 +19,15 @@ struct ArchiveListing {
     uint64_t start = 0;  // offset of the first entry
     unsigned entries = 0;
     std::vector<ListedFile> files;
+    // The prerequisite chain (kPrerequisiteChainName in any case), which the
+    // launcher reads after extraction: its index in `files`, -1 when there is
+    // none, and its text, of which at most kMaxChainText bytes are kept.
+    int chainFile = -1;
+    std::string chain;
 };
+
+// More than any chain setuppack writes: a longer one is refused.
+const size_t kMaxChainText = 1 << 20;
 
 // Walks the archive appended to `path` with the launcher's own entry reader
 // and takes every file apart as extraction would. Returns false on the first

@@ -387,10 +387,21 @@ std::string DefaultArtTitle(const std::string& name, const std::string& version)
     return Art::TitleProblem(name).empty() ? name : std::string();
 }
 
-std::vector<std::string> Windows9xTextWarnings(const BrandingOptions& options) {
+bool OutsideWindows1252(const std::string& text) {
     // What Windows-1252 holds beyond ASCII and Latin-1 (0xA0 to 0xFF): its
     // characters at 0x80 to 0x9F.
     static const char16_t kWindows1252Extras[] = u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+    std::u16string wide;
+    if (!ToUtf16(text, wide))
+        return false; // refused as it is
+    for (char16_t c : wide)
+        if (c >= 0x80 && !(c >= 0xA0 && c <= 0xFF) &&
+            std::u16string(kWindows1252Extras).find(c) == std::u16string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string> Windows9xTextWarnings(const BrandingOptions& options) {
     const struct {
         const char* option;
         const std::string* text;
@@ -399,20 +410,11 @@ std::vector<std::string> Windows9xTextWarnings(const BrandingOptions& options) {
                  {"--greeting", &options.greeting},
                  {"--title", &options.title}};
     std::vector<std::string> warnings;
-    for (const auto& text : texts) {
-        std::u16string wide;
-        if (!ToUtf16(*text.text, wide))
-            continue; // refused as it is
-        for (char16_t c : wide) {
-            if (c >= 0x80 && !(c >= 0xA0 && c <= 0xFF) &&
-                std::u16string(kWindows1252Extras).find(c) == std::u16string::npos) {
-                warnings.push_back(std::string(text.option) + " \"" + *text.text +
-                                   "\": shows as '?' on Windows 95/98/Me (characters outside "
-                                   "Windows-1252)");
-                break;
-            }
-        }
-    }
+    for (const auto& text : texts)
+        if (OutsideWindows1252(*text.text))
+            warnings.push_back(std::string(text.option) + " \"" + *text.text +
+                               "\": shows as '?' on Windows 95/98/Me (characters outside "
+                               "Windows-1252)");
     return warnings;
 }
 

@@ -7,11 +7,13 @@
 #include "tools/setuppack/FileNames.h"
 #include "tools/setuppack/InstalledLauncher.h"
 #include "tools/setuppack/Packer.h"
+#include "tools/setuppack/Prerequisites.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
+#include <optional>
 #include <zlib.h>
 
 #ifndef SETUPPACK_VERSION
@@ -33,9 +35,11 @@ const char kUsage[] =
     "build    writes the launcher followed by an archive of the files, in the order\n"
     "         given; exactly one of them must be a .msi package. The launcher\n"
     "         extracts them into one folder and opens the package.\n"
-    "list     shows each file of the archive: size, chunks, storage, offset.\n"
-    "verify   reads every entry with the launcher's own reader; fails on the first\n"
-    "         fault and names it.\n"
+    "list     shows each file of the archive: size, chunks, storage, offset; then\n"
+    "         the prerequisites, if any, in the order they run.\n"
+    "verify   reads every entry with the launcher's own reader, and the chain of\n"
+    "         prerequisites as the launcher reads it; fails on the first fault and\n"
+    "         names it.\n"
     "extract  writes every file into DIR (default: the current folder) with the\n"
     "         launcher's own extraction code.\n"
     "art-template  writes the stock dialog art without its title line, a 410 x 216\n"
@@ -98,7 +102,23 @@ const char kBuildOptions[] =
     "The greeting, \"NAME ver. VERSION\", a blank line and the greeting's text, must\n"
     "fit the dialog's message area: 4 lines of 358 pixels in Arial 16. A name or\n"
     "greeting given that would be cut is refused; a name from the package is shown\n"
-    "shortened there, and the version resource keeps it whole.\n";
+    "shortened there, and the version resource keeps it whole.\n"
+    "\n"
+    "Prerequisites (each --prereq starts one; the options after it describe it):\n"
+    "      --prereq FILE   a program (.exe) or a package (.msi) that the setup installs\n"
+    "                      before the product; several run in the order given. A\n"
+    "                      package is stored as NAME.msi.prereq, which the launcher's\n"
+    "                      search for the product does not find\n"
+    "      --prereq-name TEXT  the dialog shows \"Installing TEXT...\" while it runs;\n"
+    "                      default: the file's name\n"
+    "      --prereq-detect reg://ROOT\\KEY\\VALUE | file://PATH>=VERSION\n"
+    "                      where it is installed already (ROOT: HKLM, HKCR, HKCU,\n"
+    "                      HKUS or HKCC; VERSION: 1 to 4 numbers); without it the\n"
+    "                      prerequisite always runs\n"
+    "      --prereq-args TEXT  its arguments when the setup runs with its dialog\n"
+    "      --prereq-quiet-args TEXT  its arguments in an unattended run\n"
+    "Names, arguments and detections hold no line break or other control character.\n"
+    "The chain is packed as setup-prerequisites.txt, a name no file may take.\n";
 
 const char kExitStatus[] = "\n"
                            "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
@@ -182,6 +202,42 @@ std::string DefaultLauncher(std::string& none) {
     return launcher;
 }
 
+// --prereq FILE starts a prerequisite; the --prereq-* options after it
+// describe that one, each at most once.
+bool TakePrerequisiteOption(Arguments& arguments, std::vector<PrerequisiteOptions>& prerequisites) {
+    static const struct {
+        const char* name;
+        std::optional<std::string> PrerequisiteOptions::*field;
+    } kOptions[] = {
+        {"prereq-name", &PrerequisiteOptions::name},
+        {"prereq-detect", &PrerequisiteOptions::detect},
+        {"prereq-args", &PrerequisiteOptions::arguments},
+        {"prereq-quiet-args", &PrerequisiteOptions::quietArguments},
+    };
+    std::string value;
+    if (arguments.Take(nullptr, "prereq", value)) {
+        if (value.empty())
+            throw Usage{"--prereq needs a value"};
+        PrerequisiteOptions prerequisite;
+        prerequisite.path = value;
+        prerequisites.push_back(prerequisite);
+        return true;
+    }
+    for (const auto& option : kOptions) {
+        if (!arguments.Take(nullptr, option.name, value))
+            continue;
+        std::string name = std::string("--") + option.name;
+        if (prerequisites.empty())
+            throw Usage{name + " describes the prerequisite before it: give --prereq FILE first"};
+        std::optional<std::string>& field = prerequisites.back().*option.field;
+        if (field)
+            throw Usage{name + " given twice for the prerequisite " + prerequisites.back().path};
+        field = value;
+        return true;
+    }
+    return false;
+}
+
 bool TakeBrandingOption(Arguments& arguments, BrandingOptions& branding) {
     static const struct {
         const char* name;
@@ -225,6 +281,8 @@ int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool termi
             options.jobs = static_cast<unsigned>(ParseNumber(value, "--jobs", 1, 256));
         else if (TakeBrandingOption(arguments, options.branding))
             continue;
+        else if (TakePrerequisiteOption(arguments, options.prerequisites))
+            continue;
         else if (arguments.TakeFlag("store"))
             options.store = true;
         else if (arguments.TakeFlag("allow-no-msi"))
@@ -251,8 +309,9 @@ int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool termi
     }
 
     std::vector<std::string> warnings;
-    std::string branded, error;
-    bool built = BuildSetup(options, warnings, branded, error);
+    BuildReport report;
+    std::string error;
+    bool built = BuildSetup(options, warnings, report, error);
     for (const std::string& warning : warnings)
         err << "setuppack: warning: " << warning << "\n";
     if (!built) {
@@ -261,10 +320,13 @@ int Build(Arguments& arguments, std::ostream& out, std::ostream& err, bool termi
     }
     std::error_code failure;
     uintmax_t size = std::filesystem::file_size(options.output, failure);
-    out << options.output << ": " << size << " bytes, " << options.inputs.size()
-        << (options.inputs.size() == 1 ? " file" : " files") << "\n";
-    if (!branded.empty())
-        out << branded << "\n";
+    // As list and verify count them: the prerequisites and their chain too.
+    out << options.output << ": " << size << " bytes, " << report.files
+        << (report.files == 1 ? " file" : " files") << "\n";
+    if (!report.branded.empty())
+        out << report.branded << "\n";
+    for (const std::string& line : report.prerequisites)
+        out << line << "\n";
     return kExitOk;
 }
 
@@ -301,6 +363,26 @@ int WriteArtTemplate(Arguments& arguments, std::ostream& out, std::ostream& err)
     }
     out << output << ": the stock art without its title line, " << bmp.size() << " bytes\n";
     return kExitOk;
+}
+
+// The chain as list shows it: each prerequisite in the order it runs.
+void ListChain(const PrerequisiteChain& chain, const std::string& stored, std::ostream& out) {
+    out << "prerequisites (" << stored << "), run in this order before the product:\n";
+    if (chain.GetCount() == 0)
+        out << "  none\n";
+    for (size_t i = 0; i < chain.GetCount(); ++i) {
+        bool package = chain.Field(i, PrerequisiteProgram).IsEmpty();
+        out << std::setw(3) << i + 1 << "  \"" << chain.Field(i, PrerequisiteName).c_str() << "\"  "
+            << (package ? "package " : "program ")
+            << chain.Field(i, package ? PrerequisitePackage : PrerequisiteProgram).c_str() << "\n";
+        const String& detect = chain.Field(i, PrerequisiteDetect);
+        const String& arguments = chain.Field(i, PrerequisiteArguments);
+        const String& quiet = chain.Field(i, PrerequisiteQuietArguments);
+        out << "     detected by: " << (detect.IsEmpty() ? "nothing, always runs" : detect.c_str())
+            << "\n"
+            << "     args:        " << (arguments.IsEmpty() ? "none" : arguments.c_str()) << "\n"
+            << "     quiet args:  " << (quiet.IsEmpty() ? "none" : quiet.c_str()) << "\n";
+    }
 }
 
 std::string OneArchive(Arguments& arguments, const char* command) {
@@ -340,8 +422,22 @@ int List(Arguments& arguments, std::ostream& out, std::ostream& err, bool termin
         total += file.size;
         hasMsi = hasMsi || IsPackageName(file.name);
     }
-    out << (verify ? "ok: " : "") << listing.files.size() << " files, " << total << " bytes, "
-        << listing.entries << " entries" << (listing.sealed ? ", sealed" : ", not sealed") << "\n";
+    PrerequisiteChain chain;
+    bool chainSound = ReadListedChain(listing, chain, fault);
+    if (chainSound || !verify)
+        out << (verify ? "ok: " : "") << listing.files.size() << " files, " << total << " bytes, "
+            << listing.entries << " entries" << (listing.sealed ? ", sealed" : ", not sealed");
+    if (chainSound && listing.chainFile >= 0)
+        out << ", " << chain.GetCount()
+            << (chain.GetCount() == 1 ? " prerequisite" : " prerequisites");
+    if (chainSound || !verify)
+        out << "\n";
+    if (!chainSound) {
+        err << "setuppack: error: " << path << ": " << fault << "\n";
+        return kExitFailed;
+    }
+    if (!verify && listing.chainFile >= 0)
+        ListChain(chain, listing.files[static_cast<size_t>(listing.chainFile)].name, out);
     if (!hasMsi)
         err << "setuppack: warning: " << path
             << ": no .msi package; the launcher will stop after extracting\n";

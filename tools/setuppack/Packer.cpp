@@ -68,18 +68,28 @@ bool FindCertificateTable(const std::vector<uint8_t>& image, PeCertificateTable&
 bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
                     std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
                     std::string& error) {
+    std::vector<PayloadInput> named;
+    for (const std::string& path : inputs)
+        named.push_back({path, BaseName(path), PayloadInput::File});
+    return CollectPayload(named, allowNoMsi, files, warnings, error);
+}
+
+bool CollectPayload(const std::vector<PayloadInput>& inputs, bool allowNoMsi,
+                    std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
+                    std::string& error) {
     files.clear();
     if (inputs.empty()) {
         error = "no files to pack";
         return false;
     }
-    std::map<std::string, std::string> seen; // folded name -> path
+    std::map<std::string, std::pair<std::string, std::string>> seen; // folded -> name, path
     size_t msiCount = 0;
     std::string firstMsi;
-    for (const std::string& path : inputs) {
+    for (const PayloadInput& input : inputs) {
+        const std::string& path = input.path;
         PayloadFile file;
         file.path = path;
-        file.name = BaseName(path);
+        file.name = input.name;
         std::error_code failure;
         fs::file_status status = fs::status(path, failure);
         if (failure || !fs::exists(status)) {
@@ -134,14 +144,22 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
             return false;
         }
         std::string folded = LowerAscii(file.name);
+        if (folded == kPrerequisiteChainName) {
+            error = path + ": the launcher reads a file of this name as the chain of "
+                           "prerequisites to install first; rename it (give prerequisites "
+                           "with --prereq)";
+            return false;
+        }
         auto earlier = seen.find(folded);
         if (earlier != seen.end()) {
-            bool exact = BaseName(earlier->second) == file.name;
-            error = path + ": same name as " + earlier->second +
+            bool exact = earlier->second.first == file.name;
+            error = path +
+                    (input.role == PayloadInput::File ? "" : " (stored as " + file.name + ")") +
+                    ": same name as " + earlier->second.second +
                     (exact ? "" : " once case is ignored") + "; both would extract to one file";
             return false;
         }
-        seen.emplace(folded, path);
+        seen.emplace(folded, std::make_pair(file.name, path));
         std::string extension = Extension(file.name);
         if (extension.size() > 3 && extension.compare(0, 3, "msi") == 0) {
             error = path + ": the launcher's search for *.msi can match this name through "
@@ -158,6 +176,19 @@ bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
             warnings.push_back(path + ": name of " + std::to_string(file.name.size()) +
                                " bytes; it opens only where the extraction folder's path is "
                                "shorter than Windows' usual temporary folder");
+        if (input.role == PayloadInput::PrerequisiteProgram &&
+            (magicLength < 2 || magic[0] != 'M' || magic[1] != 'Z')) {
+            error = path + ": not a Windows program (it does not start with MZ); a prerequisite "
+                           "named .exe must be one";
+            return false;
+        }
+        if (input.role == PayloadInput::PrerequisitePackage &&
+            (magicLength != sizeof magic ||
+             std::memcmp(magic, kCompoundDocumentMagic, sizeof magic) != 0)) {
+            error = path + ": not a Windows Installer package (it does not start as a "
+                           "compound document does); a prerequisite named .msi must be one";
+            return false;
+        }
         if (IsPackageName(file.name)) {
             if (!allowNoMsi && (magicLength != sizeof magic ||
                                 std::memcmp(magic, kCompoundDocumentMagic, sizeof magic) != 0)) {
@@ -252,6 +283,21 @@ public:
 
     bool Next(Chunk& chunk, std::string& error) {
         const PayloadFile& file = m_files[m_file];
+        if (file.inMemory) {
+            size_t size = static_cast<size_t>(std::min<uint64_t>(file.size - m_offset, kChunkSize));
+            chunk.file = m_file;
+            chunk.index = m_index;
+            chunk.raw.assign(file.content.begin() + static_cast<std::ptrdiff_t>(m_offset),
+                             file.content.begin() + static_cast<std::ptrdiff_t>(m_offset + size));
+            m_offset += size;
+            ++m_index;
+            if (m_offset == file.size) {
+                m_offset = 0;
+                m_index = 0;
+                ++m_file;
+            }
+            return true;
+        }
         if (!m_stream) {
             m_stream.reset(std::fopen(file.path.c_str(), "rb"));
             if (!m_stream) {
@@ -339,7 +385,7 @@ bool CheckOutput(const PackOptions& options, const std::vector<PayloadFile>& fil
         }
     }
     for (const PayloadFile& file : files)
-        if (file.identity == target) {
+        if (!file.inMemory && file.identity == target) {
             error = output + ": is " +
                     (file.path == output
                          ? std::string("one of the files to pack")
@@ -356,7 +402,8 @@ bool CheckOutput(const PackOptions& options, const std::vector<PayloadFile>& fil
 // with the names and sizes packed. A setup that fails here would never
 // extract, so it is not put in place.
 bool ReadBack(const std::string& path, uint64_t launcherSize, unsigned long entries,
-              const std::vector<PayloadFile>& files, bool showProgress, std::string& fault) {
+              const std::vector<PayloadFile>& files, const std::vector<ChainedPrerequisite>& chain,
+              bool showProgress, std::string& fault) {
     ArchiveListing listing;
     if (!ScanArchive(path, listing, fault, showProgress))
         return false;
@@ -380,10 +427,23 @@ bool ReadBack(const std::string& path, uint64_t launcherSize, unsigned long entr
         const ListedFile& read = listing.files[i];
         if (read.name != files[i].name || read.size != files[i].size) {
             fault = "file " + std::to_string(i + 1) + " reads as \"" + read.name + "\" of " +
-                    std::to_string(read.size) + " bytes where " + files[i].path + " (" +
+                    std::to_string(read.size) + " bytes where " +
+                    (files[i].inMemory ? files[i].name : files[i].path) + " (" +
                     std::to_string(files[i].size) + " bytes) was packed";
             return false;
         }
+    }
+    // The chain, parsed as the launcher parses it, names what was meant.
+    if (!chain.empty() || listing.chainFile >= 0) {
+        PrerequisiteChain read;
+        if (listing.chainFile < 0) {
+            fault = "no prerequisite chain";
+            return false;
+        }
+        if (!ReadListedChain(listing, read, fault))
+            return false;
+        if (!ChainMatches(read, chain, fault))
+            return false;
     }
     return true;
 }
@@ -511,10 +571,49 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
 
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
                 std::string& branded, std::string& error) {
-    branded.clear();
-    std::vector<PayloadFile> files;
-    if (!CollectPayload(options.inputs, options.allowNoMsi, files, warnings, error))
+    BuildReport report;
+    bool built = BuildSetup(options, warnings, report, error);
+    branded = report.branded;
+    return built;
+}
+
+bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, BuildReport& report,
+                std::string& error) {
+    report = BuildReport();
+    std::vector<ChainedPrerequisite> chain;
+    if (!PlanPrerequisites(options.prerequisites, chain, warnings, error))
         return false;
+    std::vector<PayloadInput> inputs;
+    for (const std::string& path : options.inputs)
+        inputs.push_back({path, BaseName(path), PayloadInput::File});
+    if (options.inputs.empty() && !chain.empty()) {
+        error = "no files to pack";
+        return false;
+    }
+    for (const ChainedPrerequisite& prerequisite : chain)
+        inputs.push_back({prerequisite.path, prerequisite.file,
+                          prerequisite.package ? PayloadInput::PrerequisitePackage
+                                               : PayloadInput::PrerequisiteProgram});
+    std::vector<PayloadFile> files;
+    if (!CollectPayload(inputs, options.allowNoMsi, files, warnings, error))
+        return false;
+    if (!chain.empty()) {
+        PayloadFile text;
+        text.name = kPrerequisiteChainName;
+        text.inMemory = true;
+        text.content = WriteChainText(chain);
+        text.size = text.content.size();
+        // Read as the launcher will, before anything is written.
+        PrerequisiteChain parsed;
+        std::string fault;
+        if (!parsed.Parse(text.content.data(), text.content.size()) ||
+            !ChainMatches(parsed, chain, fault)) {
+            error = std::string("the prerequisite chain as written does not read back (") +
+                    (fault.empty() ? ChainErrorReason(parsed.Error()) : fault) + ")";
+            return false;
+        }
+        files.push_back(text);
+    }
     std::vector<uint8_t> stub;
     if (!ReadStub(options.stub, stub, error))
         return false;
@@ -600,7 +699,7 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
     if (options.beforeReadBack)
         options.beforeReadBack(output.TemporaryPath());
     std::string fault;
-    if (options.readBack && !ReadBack(output.TemporaryPath(), stub.size(), entries, files,
+    if (options.readBack && !ReadBack(output.TemporaryPath(), stub.size(), entries, files, chain,
                                       options.showProgress, fault)) {
         error = options.output + ": the setup as written does not read back with the " +
                 "launcher's reader (" + fault + "); it was not put in place";
@@ -610,6 +709,9 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
         error = options.output + ": cannot be written: " + reason;
         return false;
     }
-    branded = DescribeBranding(branding, brandSource);
+    report.branded = DescribeBranding(branding, brandSource);
+    for (size_t i = 0; i < chain.size(); ++i)
+        report.prerequisites.push_back(DescribePrerequisite(chain[i], i + 1));
+    report.files = files.size();
     return true;
 }

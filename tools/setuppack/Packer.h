@@ -3,6 +3,7 @@
 
 #include "tools/setuppack/Branding.h"
 #include "tools/setuppack/FileIdentity.h"
+#include "tools/setuppack/Prerequisites.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,10 @@ struct PackOptions {
     bool allowNoMsi = false;
     bool showProgress = false;
     BrandingOptions branding; // written into the launcher's resources
+    // Run before the product, in this order: packed after the inputs, with
+    // the chain that names them (kPrerequisiteChainName) last. None: the
+    // payload is the inputs alone, as before prerequisites were known.
+    std::vector<PrerequisiteOptions> prerequisites;
     // Fills the name, version and company not given from the package's
     // Property table (ProductName, ProductVersion, Manufacturer), and the
     // art's title line from them. A package that cannot be read is refused
@@ -37,6 +42,21 @@ struct PayloadFile {
     std::string name; // the base name stored in the archive
     uint64_t size = 0;
     FileIdentity identity;
+    // Written from memory rather than read from `path` (the chain).
+    bool inMemory = false;
+    std::string content;
+};
+
+// A file to pack, with the name it is stored under and what it is for.
+struct PayloadInput {
+    enum Role {
+        File,                // given to pack: stored under its base name
+        PrerequisiteProgram, // --prereq X.exe: must start with "MZ"
+        PrerequisitePackage, // --prereq X.msi: must be a package, stored as X.msi.prereq
+    };
+    std::string path;
+    std::string name;
+    Role role = File;
 };
 
 // The launcher opens a file at its extraction folder + "\" + name only while
@@ -56,6 +76,11 @@ const unsigned kUsualExtractionPrefix = 60;
 bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
                     std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
                     std::string& error);
+// The same for files with names and roles of their own: every check on the
+// names stored, and a file given twice in any role refused.
+bool CollectPayload(const std::vector<PayloadInput>& inputs, bool allowNoMsi,
+                    std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
+                    std::string& error);
 
 // Reads the launcher that leads the output and checks that it is this
 // launcher (it holds the entry signature XORed with its mask, which only
@@ -72,6 +97,15 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, 
 // The same, with what was branded in one line in `branded` ("" when nothing).
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
                 std::string& branded, std::string& error);
+
+// What a build packed, for its user.
+struct BuildReport {
+    std::string branded;                    // one line; "" when nothing was branded
+    std::vector<std::string> prerequisites; // one line each, in the order they run
+    size_t files = 0;                       // in the archive, the chain included
+};
+bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, BuildReport& report,
+                std::string& error);
 
 // Fills what `branding` leaves empty from the package among `files`, as
 // brandFromPackage asks; `source` names the package when it gave anything.
