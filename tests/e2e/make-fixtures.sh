@@ -86,7 +86,7 @@ mkdir -p "$out/prerequisites"
     --prereq-detect 'reg://HKLM\Software\LauncherE2EPrerequisites\runtime' \
     --prereq-args "runtime 0 3000 dialog" --prereq-quiet-args "runtime 0 0 quiet" \
     --prereq "$out/prerequisites/e2e-prerequisite.msi" --prereq-name "E2E package" \
-    --prereq-detect 'reg://HKLM\Software\LauncherE2EPrerequisitePackage\Installed' >/dev/null
+    --prereq-detect 'reg://HKLM/Software\LauncherE2EPrerequisitePackage\Installed' >/dev/null
 "$setuppack" verify "$out/setup-prerequisites.exe" >/dev/null
 # The same setup on the launcher whose art is also held as ordinary bitmaps.
 "$setuppack" build -o "$out/setup-classic.exe" --stub "$mingw/app/launcher-classic-art.exe" \

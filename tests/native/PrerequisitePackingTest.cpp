@@ -279,7 +279,7 @@ TEST_F(PrerequisitePackingTest, RefusesWrongPrerequisites) {
          "names no value"},
         {{"--prereq", vc, "--prereq-detect", "reg://HKLMSOFTWARE\\Vendor\\Installed"},
          kExitFailed,
-         "a backslash must follow the root"},
+         "a backslash (or slash) must follow the root"},
         {{"--prereq", vc, "--prereq-detect", "reg://HKLM"},
          kExitFailed,
          "too short for a registry link"},

@@ -59,10 +59,10 @@ bool CheckDetection(const std::string& detect, std::string& reason) {
             return false;
         }
         // The launcher drops the character after the root unexamined: a
-        // missing backslash would cost the key its first letter.
-        if (detect[10] != '\\') {
-            reason =
-                "a backslash must follow the root (reg://" + detect.substr(6, 4) + "\\KEY\\VALUE)";
+        // missing separator would cost the key its first letter.
+        if (detect[10] != '\\' && detect[10] != '/') {
+            reason = "a backslash (or slash) must follow the root (reg://" + detect.substr(6, 4) +
+                     "\\KEY\\VALUE)";
             return false;
         }
         if (!SplitRegistryValuePath(valuePath, keyPath, valueName)) {
