@@ -5,7 +5,7 @@
 # packer's tree, the Debian package), the packer is installed with
 # `cmake --install` as it says, and its packing lines run as written: a setup
 # of a package and a readme, and the one-line setup of a product of one's own,
-# which must say what README says it says.
+# alone and with a prerequisite, which must say what README says they say.
 # Usage: first-steps.sh SOURCE_DIR
 set -euo pipefail
 source=$(realpath "$1")
@@ -80,4 +80,16 @@ sed -n 's/^# //p' "$own" | sed 's/[0-9]* bytes/N bytes/' >"$work/own.expected"
 sed 's/[0-9]* bytes/N bytes/' "$work/own.out" | diff "$work/own.expected" - ||
     fail "the one-line build does not say what README shows"
 setuppack verify "$work/job/setup.exe" >/dev/null || fail "the one-line setup does not verify"
+
+# The same with a prerequisite, a program (any Windows program will do for
+# the packing: the launcher itself).
+cp "$work/prefix/share/setuppack/launcher.exe" "$work/job/vc_redist.x86.exe"
+rm "$work/job/setup.exe"
+chained=$(block_with 'setuppack build -o setup.exe --prereq')
+(cd "$work/job" && bash -euo pipefail "$chained") >"$work/chained.out" ||
+    fail "the build with a prerequisite failed"
+sed -n 's/^# //p' "$chained" | sed 's/[0-9]* bytes/N bytes/' >"$work/chained.expected"
+sed 's/[0-9]* bytes/N bytes/' "$work/chained.out" | diff "$work/chained.expected" - ||
+    fail "the build with a prerequisite does not say what README shows"
+setuppack verify "$work/job/setup.exe" >/dev/null || fail "the setup with a prerequisite does not verify"
 echo "first-steps: ok"
