@@ -329,6 +329,16 @@ stop_watching_pending_operations() {
     wait "$pending_watcher" 2>/dev/null || true
 }
 
+# The dialog run hands the package over and ends: the installer goes on.
+wait_for_product() {
+    local tries=300
+    until [ -f "$product_file" ]; do
+        ((tries-- > 0)) || { fail "the product was not installed"; break; }
+        sleep 0.1
+    done
+    wait_for_no_installer
+}
+
 wait_for_no_installer() {
     local tries=300
     while prefix_processes | grep -qi 'msiexec'; do
@@ -400,12 +410,7 @@ scenario_continue_installs() {
     start_launcher setup.exe
     click $continue_at
     expect_ends "after the package was opened"
-    local tries=200
-    until [ -f "$product_file" ]; do
-        ((tries-- > 0)) || { fail "the product was not installed"; break; }
-        sleep 0.1
-    done
-    wait_for_no_installer
+    wait_for_product
     # The launcher waited for the installer and then deleted the folder, and
     # with it took back what it had recorded for the restart.
     [ ! -e "$extract_folder" ] || fail "the extraction folder is still there: $extract_folder"
@@ -1541,12 +1546,7 @@ scenario_prerequisite_dialog() {
     click $continue_at
     wait_for_message "Installing E2E run-time..." 10 || true
     expect_ends "after the package was opened"
-    local tries=300
-    until [ -f "$product_file" ]; do
-        ((tries-- > 0)) || { fail "the product was not installed"; break; }
-        sleep 0.1
-    done
-    wait_for_no_installer
+    wait_for_product
     prerequisite_package_installed || fail "the package prerequisite was not installed"
     expect_eq "the program's command line" "$(prerequisite_value runtime.CommandLine)" \
         "\"$(winepath -w "$extract_folder")\\prerequisite.exe\" runtime 0 3000 dialog"

@@ -25,13 +25,7 @@ protected:
             << m_err;
     }
 
-    int Run(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        int status = RunSetupPack(args, out, err, false);
-        m_out = out.str();
-        m_err = err.str();
-        return status;
-    }
+    int Run(std::vector<std::string> args) { return RunPacker(args, m_out, m_err); }
 
     // Where the archive starts: right after the launcher.
     const std::string m_start = std::to_string(FakeLauncher().size());

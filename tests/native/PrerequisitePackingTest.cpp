@@ -64,13 +64,7 @@ protected:
         WriteFile(m_temp / "sub/Runtime.MSI", FakePackage(TextBytes(3000, 3)));
     }
 
-    int Run(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        int status = RunSetupPack(args, out, err, false);
-        m_out = out.str();
-        m_err = err.str();
-        return status;
-    }
+    int Run(std::vector<std::string> args) { return RunPacker(args, m_out, m_err); }
 
     // build onto the stand-in launcher, unbranded, of the product and the
     // readme, then `more`.

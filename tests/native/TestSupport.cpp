@@ -4,6 +4,7 @@
 #include "archive/EntrySignature.h"
 #include "skin/PackedArt.h"
 #include "tools/setuppack/ByteFields.h"
+#include "tools/setuppack/Cli.h"
 #include "tools/setuppack/EntryWriter.h"
 #include "tools/setuppack/PackedArtWriter.h"
 #include "tools/setuppack/ResourceSection.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -264,4 +266,12 @@ std::vector<std::string> ListFolder(const std::string& path) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+int RunPacker(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    std::ostringstream output, errors;
+    int status = RunSetupPack(args, output, errors, false);
+    out = output.str();
+    err = errors.str();
+    return status;
 }

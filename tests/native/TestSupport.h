@@ -54,4 +54,8 @@ bool FileExists(const std::string& path);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& path);
 
+// Runs setuppack as its command line would with `args` (not on a terminal);
+// what it writes to standard output and error goes into `out` and `err`.
+int RunPacker(const std::vector<std::string>& args, std::string& out, std::string& err);
+
 #endif
