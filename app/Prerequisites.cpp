@@ -79,8 +79,7 @@ static bool StartPrerequisite(const PrerequisiteChain& chain, size_t index,
     commandLine += "\" ";
     commandLine += chain.Field(index, options.Unattended() ? PrerequisiteQuietArguments
                                                            : PrerequisiteArguments);
-    SetupLog("Prerequisite: ", commandLine.c_str());
-    return StartProcess(program.c_str(), commandLine, process);
+    return StartInstallerProcess(program.c_str(), commandLine, process);
 }
 
 int InstallPrerequisites(SetupRequest& request, String& message, SetupStatus& status) {
@@ -95,7 +94,7 @@ int InstallPrerequisites(SetupRequest& request, String& message, SetupStatus& st
             SetupLog("Prerequisite present: ", name.c_str());
             continue;
         }
-        SetupLog("Installing prerequisite: ", name.c_str());
+        SetupLog("Prerequisite: ", name.c_str());
         if (request.announce)
             request.announce(request.progressContext, name.c_str());
         HANDLE process;

@@ -9,7 +9,9 @@
 // (request.announce), started by its full path and waited for, the
 // window answering (request.progress with -1). An .exe gets the chain's
 // arguments (its quiet ones in unattended runs); a package goes to msiexec
-// with the run's interface switches and no restart. Every step is logged.
+// with the run's interface switches and no restart. Every step is logged:
+// "Prerequisite present: NAME", or "Prerequisite: NAME", its command line
+// ("Installer: ...") and "Prerequisite's exit code: N".
 // Returns 1 when every prerequisite is present, ended with 0, or asked for a
 // restart (3010, 1641: RestartNeededByPrerequisite() then says so); 1 too
 // without a chain. Returns 0 with `status` at the first that did not:

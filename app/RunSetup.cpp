@@ -129,8 +129,12 @@ bool StartMsiexec(const char* package, const SetupOptions& options, HANDLE& proc
     char program[kTextPathSize], path[kTextPathSize];
     String commandLine = InstallerCommandLine(TextFromAnsi(msiexec.c_str(), program),
                                               TextFromAnsi(package, path), options);
+    return StartInstallerProcess(msiexec.c_str(), commandLine, process);
+}
+
+bool StartInstallerProcess(const char* program, String& commandLine, HANDLE& process) {
     SetupLog("Installer: ", commandLine.c_str());
-    return StartProcess(msiexec.c_str(), commandLine, process);
+    return StartProcess(program, commandLine, process);
 }
 
 // Hands `package` to Windows Installer: by the shell's default action, as

@@ -69,6 +69,10 @@ int ExitCodeOfRun(SetupStatus status);
 // one, closes its handle and returns its exit code.
 DWORD WaitForProcess(HANDLE process, SetupRequest* request);
 
+// Starts `program` (an ANSI path) with `commandLine` (text) as
+// StartProcess does, and logs the command line.
+bool StartInstallerProcess(const char* program, String& commandLine, HANDLE& process);
+
 // Starts msiexec.exe of the system folder for `package` (an ANSI path) as
 // `options` ask (InstallerCommandLine).
 bool StartMsiexec(const char* package, const SetupOptions& options, HANDLE& process);

@@ -8,8 +8,9 @@ const char kPrerequisiteChainHeader[] = "setup prerequisites 1";
 // a file that is no chain at all.
 static const size_t kHeaderStemLength = sizeof kPrerequisiteChainHeader - 2;
 
-// The keys, indexed by PrerequisiteField from PrerequisiteProgram on.
-static const char* const kKeys[] = {"exe=", "msi=", "detect=", "args=", "quiet-args="};
+// The keys, each ended by its NUL, in the order of PrerequisiteField from
+// PrerequisiteProgram on.
+static const char kKeys[] = "exe=\0msi=\0detect=\0args=\0quiet-args=";
 
 static const unsigned kFileBits = 1u << PrerequisiteProgram | 1u << PrerequisitePackage;
 
@@ -49,10 +50,13 @@ bool PrerequisiteChain::Parse(const char* text, size_t length) {
             entryLine = number;
         } else if (size) {
             int field = PrerequisiteProgram;
+            const char* name = kKeys;
             size_t key = 0;
             while (field < kPrerequisiteFields &&
-                   (key = strlen(kKeys[field - 1]), size < key || memcmp(line, kKeys[field - 1], key)))
+                   (key = strlen(name), size < key || memcmp(line, name, key))) {
+                name += key + 1;
                 ++field;
+            }
             unsigned bit = 1u << field;
             if (field == kPrerequisiteFields)
                 error = ChainBadLine;

@@ -1471,11 +1471,12 @@ scenario_prerequisites() {
     expect_eq "the program's command line" "$(prerequisite_value runtime.CommandLine)" \
         "\"$(winepath -w "$extract_folder")\\prerequisite.exe\" runtime 0 0 quiet"
     local order
-    # Each installer's line shortened to the package it installs.
-    order=$(log_lines "$log" | grep -E '^(Installing prerequisite|Installer): ' |
+    # Each command line shortened to the program or package it starts.
+    order=$(log_lines "$log" | grep -E '^(Prerequisite|Installer): ' |
         sed 's/^\(Installer: \).*\\\([^\\"]*\)" .*/\1\2/')
-    expect_eq "the order of the run" "$order" "Installing prerequisite: E2E run-time
-Installing prerequisite: E2E package
+    expect_eq "the order of the run" "$order" "Prerequisite: E2E run-time
+Installer: prerequisite.exe
+Prerequisite: E2E package
 Installer: e2e-prerequisite.msi.prereq
 Installer: e2e-product.msi"
     log_lines "$log" | grep -q 'e2e-prerequisite\.msi\.prereq" /qn /norestart$' ||
@@ -1490,7 +1491,7 @@ Installer: e2e-product.msi"
     [ -f "$product_file" ] || fail "the product was not installed the second time"
     expect_eq "the program's runs after the second install" "$(prerequisite_value runtime)" 0x1
     expect_eq "what the second run found" \
-        "$(log_lines "$again" | grep -E '^(Installing prerequisite|Prerequisite present): ')" \
+        "$(log_lines "$again" | grep -E '^Prerequisite( present)?: ')" \
         "Prerequisite present: E2E run-time
 Prerequisite present: E2E package"
 }
