@@ -304,6 +304,12 @@ TEST_F(PrerequisitePackingTest, RefusesWrongPrerequisites) {
         {{"--prereq", vc, "--prereq-name", "bad \xFF"}, kExitFailed, "--prereq-name: not UTF-8"},
         {{"--prereq", vc, "--prereq-name", ""}, kExitFailed, "--prereq-name is empty"},
         {{"--prereq", vc, "--prereq-name", "   "}, kExitFailed, "--prereq-name is empty"},
+        {{"--prereq", m_temp / "sub/Runtime.MSI", "--prereq-quiet-args", "ADDLOCAL=ALL"},
+         kExitFailed,
+         "--prereq-quiet-args is for a program: a package is handed to msiexec"},
+        {{"--prereq", m_temp / "sub/Runtime.MSI", "--prereq-args", "ADDLOCAL=ALL"},
+         kExitFailed,
+         "--prereq-args is for a program"},
         {{"--prereq", vc, "--prereq-args", "/install\r\n/quiet"},
          kExitFailed,
          "--prereq-args: not UTF-8 text, or holds a line break"},
@@ -403,6 +409,16 @@ TEST_F(PrerequisitePackingTest, WarnsOfNamesTheDialogCannotShow) {
               kExitOk)
         << m_err;
     EXPECT_EQ(m_err, "");
+
+    // A program with the dialog's arguments alone would run without any in
+    // an unattended run.
+    ASSERT_EQ(Build("setup.exe", {"--prereq", m_temp / "vc_redist.x86.exe", "--prereq-args",
+                                  "/install /passive", "--prereq", m_temp / "sub/Runtime.MSI"}),
+              kExitOk)
+        << m_err;
+    EXPECT_EQ(m_err, "setuppack: warning: prerequisite 1 \"vc_redist.x86.exe\": no "
+                     "--prereq-quiet-args: an unattended run (/quiet, /passive) starts it without "
+                     "arguments\n");
 }
 
 TEST_F(PrerequisitePackingTest, ListShowsTheChainAndVerifyReadsIt) {

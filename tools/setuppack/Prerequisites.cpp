@@ -144,6 +144,15 @@ bool PlanPrerequisites(const std::vector<PrerequisiteOptions>& given,
                 return false;
             prerequisite.*text.field = *text.value;
         }
+        // msiexec gets a package with the run's own interface switch and
+        // nothing else: arguments given for one would be lost.
+        if (prerequisite.package && (options.arguments || options.quietArguments)) {
+            error = where + ": " +
+                    (options.arguments ? "--prereq-args" : "--prereq-quiet-args") +
+                    " is for a program: a package is handed to msiexec with the run's own "
+                    "interface switch and /norestart";
+            return false;
+        }
         std::string reason;
         if (options.detect && !CheckDetection(*options.detect, reason)) {
             error = where + ": --prereq-detect " + Quoted(*options.detect) + ": " + reason;
@@ -160,6 +169,11 @@ bool PlanPrerequisites(const std::vector<PrerequisiteOptions>& given,
                                std::to_string(kMessageLineWidth) +
                                " pixels in Arial 16); the dialog cuts it (give a shorter "
                                "--prereq-name)");
+        // An unattended run gives a program its quiet arguments only: the
+        // dialog's would not do there (they may show a window to answer).
+        if (!prerequisite.package && options.arguments && !options.quietArguments)
+            warnings.push_back(named + ": no --prereq-quiet-args: an unattended run (/quiet, "
+                                       "/passive) starts it without arguments");
         if (OutsideWindows1252(prerequisite.name))
             warnings.push_back(named + ": shows as '?' on Windows 95/98/Me (characters outside "
                                        "Windows-1252)");
