@@ -105,7 +105,14 @@ static bool IsSwitch(const char* text) {
 }
 
 bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
-    options = SetupOptions();
+    options.ui = InterfaceDialog;
+    options.mode = ModeInstall;
+    options.restart = 0;
+    options.help = options.extract = false;
+    options.logFile.Empty();
+    options.extractTo.Empty();
+    options.properties.RemoveAll();
+    options.unknown.Empty();
     bool understoodAll = true;
     size_t count = arguments.GetCount();
     // Every argument is read, also after one that is not understood: a
