@@ -245,14 +245,15 @@ static bool WritePendingOperations(HKEY key, const wchar_t* strings, size_t leng
 // it: "\??\" and the path, "\??\UNC\" for a network path. `record` has room
 // for MAX_PATH + 8 characters.
 static bool RecordedName(const String& path, wchar_t* record) {
+    static const wchar_t kPrefix[] = L"\\??\\UNC\\";
     const char* rest = path.c_str();
-    String name("\\??\\");
+    int prefix = 4;
     if (rest[0] == '\\' && rest[1] == '\\') {
-        name += "UNC\\";
+        prefix = 8;
         rest += 2;
     }
-    name += rest;
-    return MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, record, MAX_PATH + 8) != 0;
+    memcpy(record, kPrefix, prefix * sizeof(wchar_t));
+    return MultiByteToWideChar(CP_ACP, 0, rest, -1, record + prefix, MAX_PATH + 8 - prefix) != 0;
 }
 
 static bool OpenSessionManager(ScopedRegKey& key) {
