@@ -29,8 +29,8 @@ HMODULE LoadSystemLibrary(const char* name) {
     if (length == 0 || length + 1 + strlen(name) >= MAX_PATH)
         return NULL;
     if (path[length - 1] != '\\')
-        strcat(path, "\\");
-    strcat(path, name);
+        path[length++] = '\\';
+    memcpy(path + length, name, strlen(name) + 1);
     return LoadLibraryA(path);
 }
 
