@@ -130,7 +130,7 @@ int PayloadArchive::ExtractEntries() {
     m_strExistingName.Empty();
     if (m_pfnProgress && fseek(m_pArchive, 0, SEEK_END) == 0) {
         archiveSize = ftell(m_pArchive);
-        rewind(m_pArchive);
+        fseek(m_pArchive, 0, SEEK_SET);
     }
 
     // Every entry is checked against the seal and the chunk order before its
