@@ -3,8 +3,9 @@
 #include "win/Platform.h"
 #include "win/Scoped.h"
 
-#include <windows.h>
+#include <direct.h>
 #include <string.h>
+#include <windows.h>
 
 // Builds `folder` + "\" + `name` into `path` (MAX_PATH bytes); false when it
 // does not fit. A path is never cut, which could name another entry.
@@ -154,11 +155,12 @@ bool RemoveFolderTree(const char* path) {
     if (length == 0)
         return false;
 
-    char started[MAX_PATH];
-    DWORD startedLength = GetCurrentDirectoryA(MAX_PATH, started);
     // Refuse while the process stands in the tree. The plain substring test
     // also refuses a sibling whose name extends the tree's; that errs safe.
-    if (startedLength == 0 || startedLength >= MAX_PATH || strstr(started, tree))
+    // _getcwd (imported for the archive already) fails where the current
+    // folder's path would not fit.
+    char started[MAX_PATH];
+    if (!_getcwd(started, MAX_PATH) || strstr(started, tree))
         return false;
 
     DWORD attributes = GetFileAttributesA(tree);
