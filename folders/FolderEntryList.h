@@ -10,6 +10,12 @@
 // and grows as needed, so a folder with more entries is still listed whole.
 class FolderEntryList {
 public:
+    // "." or "..", which a search of a folder also finds and which name no
+    // entry of it.
+    static bool IsDotName(const char* name) {
+        return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]));
+    }
+
     enum EntryKind { FileEntry, FolderEntry, LinkEntry };
 
     FolderEntryList() : m_ppNames(0), m_nCount(0), m_nCapacity(0) {}

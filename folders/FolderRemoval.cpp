@@ -37,7 +37,7 @@ static int ListEntries(const char* folder, FolderEntryList& entries) {
     size_t room = MAX_PATH - strlen(folder) - 2;
     do {
         const char* name = found.cFileName;
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        if (FolderEntryList::IsDotName(name))
             continue;
         DWORD attributes = found.dwFileAttributes;
         FolderEntryList::EntryKind kind =

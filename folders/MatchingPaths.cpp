@@ -1,5 +1,6 @@
 #include "folders/MatchingPaths.h"
 
+#include "folders/FolderEntryList.h"
 #include "win/Scoped.h"
 
 #include <direct.h>
@@ -38,7 +39,7 @@ int ListMatchingPaths(const char* pattern, StringList& paths) {
     if (!FolderOfPattern(pattern, folder))
         return 0;
     do {
-        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
+        if (FolderEntryList::IsDotName(found.cFileName))
             continue;
         String path(folder);
         path += '\\';
