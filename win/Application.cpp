@@ -1,5 +1,7 @@
 #include "win/Application.h"
 
+#include <string.h>
+
 Application* Application::s_pCurrent = NULL;
 
 static const UINT kApplicationNameString = 0xE000;
@@ -57,11 +59,14 @@ int Application::Run(HINSTANCE instance) {
     if (LoadStringA(instance, kApplicationNameString, name, sizeof name) > 0)
         m_strName = name;
     else if ((length = GetModuleFileNameA(instance, path, MAX_PATH)) > 0 && length < MAX_PATH) {
-        String file(path);
-        int separator = file.FindLastOneOf("\\/");
-        file = file.Mid((size_t)(separator + 1));
-        int dot = file.ReverseFind('.');
-        m_strName = dot > 0 ? file.Left((size_t)dot) : file;
+        char* file = path;
+        for (char* c = path; *c; ++c)
+            if (*c == '\\' || *c == '/')
+                file = c + 1;
+        char* dot = strrchr(file, '.');
+        if (dot && dot > file)
+            *dot = 0;
+        m_strName = file;
     }
     InitInstance();
     return m_nExitCode;
