@@ -216,7 +216,7 @@ String InstallerCommandLine(const char* msiexec, const char* package, const Setu
         const char* property = options.properties[i].c_str();
         const char* equals = strchr(property, '=');
         line += ' ';
-        line += String(property, (size_t)(equals - property) + 1);
+        line.Append(property, (size_t)(equals - property) + 1);
         AppendQuoted(line, equals + 1);
     }
     if (options.mode == ModeRepair)
