@@ -345,16 +345,10 @@ bool RestartRecords::Add(const char* path) {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
-    if (!!IsWindowsNT()) {
-        m_pending.Add(String(path));
-        return true;
-    }
-    // wininit.ini is read by a system that knows only short names.
-    char shortPath[MAX_PATH];
-    DWORD shortLength = GetShortPathNameA(path, shortPath, MAX_PATH);
-    if (shortLength == 0 || shortLength >= MAX_PATH)
+    String form;
+    if (!RecordedFormOf(path, form))
         return false;
-    m_pending.Add(String(shortPath));
+    m_pending.Add(form);
     return true;
 }
 
@@ -390,6 +384,7 @@ bool RecordedFormOf(const char* folder, String& form) {
         form = folder;
         return true;
     }
+    // wininit.ini is read by a system that knows only short names.
     char shortPath[MAX_PATH];
     DWORD shortLength = GetShortPathNameA(folder, shortPath, MAX_PATH);
     if (shortLength == 0 || shortLength >= MAX_PATH)
