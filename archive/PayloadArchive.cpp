@@ -35,7 +35,7 @@ static const int kCreateNew = O_WRONLY | O_CREAT | O_EXCL;
 static const int kNewFileMode = 0666;
 #endif
 
-PayloadArchive::PayloadArchive(String archivePath)
+PayloadArchive::PayloadArchive(const String& archivePath)
     : m_strArchivePath(archivePath), m_nPathLimit(0), m_pfnProgress(0), m_pProgressContext(0),
       m_pArchive(0) {
     DecodeEntrySignature();
