@@ -11,6 +11,10 @@ typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCSTR);
 typedef void(WINAPI* InitCommonControlsFunction)(void);
 typedef BOOL(WINAPI* TrackMouseEventFunction)(TRACKMOUSEEVENT*);
 
+FARPROC ModuleProcedure(HMODULE module, const char* name) {
+    return module ? GetProcAddress(module, name) : NULL;
+}
+
 void HardenLibraryLoading() {
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     SetDefaultDllDirectoriesFunction setDefault =
