@@ -194,6 +194,8 @@ int PayloadArchive::ExtractEntries() {
 }
 
 String PayloadArchive::SplitPath(const String& name) {
-    int separator = name.FindLastOneOf("\\/");
-    return separator < 0 ? name : name.Mid((size_t)separator + 1);
+    size_t start = name.GetLength();
+    while (start > 0 && name[start - 1] != '\\' && name[start - 1] != '/')
+        --start;
+    return name.Mid(start);
 }
