@@ -30,11 +30,7 @@ public:
     ~ScopedFile() { Close(); }
     HANDLE Get() const { return m_hFile; }
     bool IsValid() const { return m_hFile != INVALID_HANDLE_VALUE; }
-    void Close() {
-        if (IsValid())
-            CloseHandle(m_hFile);
-        m_hFile = INVALID_HANDLE_VALUE;
-    }
+    void Close();
 
 private:
     ScopedFile(const ScopedFile&);
@@ -46,10 +42,7 @@ private:
 class ScopedRegKey {
 public:
     ScopedRegKey() : m_hKey(NULL) {}
-    ~ScopedRegKey() {
-        if (m_hKey)
-            RegCloseKey(m_hKey);
-    }
+    ~ScopedRegKey();
     HKEY Get() const { return m_hKey; }
     HKEY* Receive() { return &m_hKey; }
 
