@@ -252,7 +252,7 @@ LONG HyperlinkControl::ReadKeyDefaultValue(HKEY root, const char* subkey, char* 
     if (error != ERROR_SUCCESS)
         return error;
     value[MAX_PATH - 1] = 0;
-    memcpy(output, value, strlen(value) + 1);
+    memcpy(output, value, sizeof value); // the text, its NUL and the zeros after it
     return ERROR_SUCCESS;
 }
 
