@@ -150,13 +150,13 @@ static bool RemoveRenameLines(const StringList& paths, const String* below) {
     WininitText wininit;
     if (!wininit.Read())
         return false;
-    const char* text = wininit.Text();
+    // The lines kept move down within the text itself: each goes no further
+    // than where it was, behind every line still to be read.
+    char* text = (char*)wininit.block.Get();
     DWORD size = wininit.size;
     ScopedHeapBlock taken(paths.GetCount() + 1); // which of `paths` are found
-    ScopedHeapBlock kept(size + 1);
-    if (!taken.Get() || !kept.Get())
+    if (!taken.Get())
         return false;
-    char* out = (char*)kept.Get();
     size_t outLength = 0;
     bool inRename = false;
     for (size_t line = 0; line < size;) {
@@ -183,14 +183,14 @@ static bool RemoveRenameLines(const StringList& paths, const String* below) {
                 ((char*)taken.Get())[i] = 1;
         }
         if (!ours) {
-            memcpy(out + outLength, text + line, next - line);
+            memmove(text + outLength, text + line, next - line);
             outLength += next - line;
         }
         line = next;
     }
     if (outLength == size)
         return true; // none of them is there
-    const char* pieces[] = {out};
+    const char* pieces[] = {text};
     size_t lengths[] = {outLength};
     return wininit.Replace(pieces, lengths, 1);
 }
