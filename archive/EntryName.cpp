@@ -13,7 +13,8 @@ static const char kDeviceNames[] = "CON\0PRN\0AUX\0NUL\0CONIN$\0CONOUT$\0CLOCK$\
 
 static bool IsReservedDeviceName(const char* name) {
     // Windows compares the part before the first dot, trailing spaces trimmed.
-    size_t stem = strcspn(name, ".");
+    const char* dot = strchr(name, '.');
+    size_t stem = dot ? (size_t)(dot - name) : strlen(name);
     while (stem > 0 && name[stem - 1] == ' ')
         --stem;
     char upper[8] = {0};

@@ -72,7 +72,7 @@ bool BitmapButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
         BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                memory.Get(), 0, 0, SRCCOPY);
     } else {
-        FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(dc, &rect, (HBRUSH)(COLOR_BTNFACE + 1)); // a system colour's own brush
     }
 
     const UINT format = DT_VCENTER | DT_SINGLELINE;

@@ -35,7 +35,9 @@ HMODULE LoadSystemLibrary(const char* name) {
     if (path[length - 1] != '\\')
         path[length++] = '\\';
     memcpy(path + length, name, strlen(name) + 1);
-    return LoadLibraryA(path);
+    // LoadLibraryExA without flags is LoadLibraryA, whose import the
+    // launcher then does without.
+    return LoadLibraryExA(path, NULL, 0);
 }
 
 void EnsureCommonControls() {
