@@ -121,8 +121,10 @@ static bool CheckAndUnlink(const char* folder) {
 // to `moved` (MAX_PATH bytes). Such a name is no longer than the extraction
 // folder's, so every path inside stays as short or gets shorter.
 static bool MoveAside(const char* tree, char* moved) {
-    const char* separator = strrchr(tree, '\\');
-    size_t parentLength = separator ? (size_t)(separator - tree) + 1 : 0;
+    size_t parentLength = 0;
+    for (size_t i = 0; tree[i]; ++i)
+        if (tree[i] == '\\')
+            parentLength = i + 1;
     if (parentLength + 4 >= MAX_PATH)
         return false;
     memcpy(moved, tree, parentLength);

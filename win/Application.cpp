@@ -1,7 +1,5 @@
 #include "win/Application.h"
 
-#include <string.h>
-
 Application* Application::s_pCurrent = NULL;
 
 static const UINT kApplicationNameString = 0xE000;
@@ -60,10 +58,13 @@ int Application::Run(HINSTANCE instance) {
         m_strName = name;
     else if ((length = GetModuleFileNameA(instance, path, MAX_PATH)) > 0 && length < MAX_PATH) {
         char* file = path;
-        for (char* c = path; *c; ++c)
+        char* dot = NULL;
+        for (char* c = path; *c; ++c) {
             if (*c == '\\' || *c == '/')
                 file = c + 1;
-        char* dot = strrchr(file, '.');
+            else if (*c == '.')
+                dot = c;
+        }
         if (dot && dot > file)
             *dot = 0;
         m_strName = file;
