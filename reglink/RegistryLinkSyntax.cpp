@@ -43,7 +43,8 @@ bool SplitRegistryValuePath(const String& valuePath, String& keyPath, String& va
     int backslash = valuePath.ReverseFind('\\');
     if (backslash <= 0 || (size_t)backslash + 1 >= valuePath.GetLength())
         return false;
-    keyPath = valuePath.Left((size_t)backslash);
+    keyPath.Empty();
+    keyPath.Append(valuePath.c_str(), (size_t)backslash);
     valueName = valuePath.Mid((size_t)backslash + 1);
     return true;
 }
