@@ -109,8 +109,8 @@ static bool RewriteRenameLines(const StringList& added, const StringList& remove
         return false;
     size_t outLength = 0;
     bool inRename = false;
-    int sections = 0;       // [rename] sections met, up to the one after the first
-    size_t insert = size;   // where the added lines go
+    int first = 0;        // the first [rename] section: 0 not met, 1 in it, 2 past it
+    size_t insert = size; // where the added lines go
     for (size_t line = 0; line < size;) {
         size_t next = line;
         while (next < size && text[next++] != '\n') {
@@ -126,13 +126,13 @@ static bool RewriteRenameLines(const StringList& added, const StringList& remove
                        _strnicmp(text + start, RenameSection, sizeof RenameSection - 1) == 0;
             // Any section after the first [rename] ends the search for the
             // insertion point.
-            if (sections == 1)
-                sections = 2;
-            else if (sections == 0 && inRename)
-                sections = 1;
+            if (first == 1)
+                first = 2;
+            else if (first == 0 && inRename)
+                first = 1;
         }
         // A line of blanks, or of blanks before a carriage return, is blank.
-        if (sections == 1 && start < end && text[start] != '\r')
+        if (first == 1 && start < end && text[start] != '\r')
             insert = next;
         bool ours = inRename && below && end - line > 4 && _strnicmp(text + line, "NUL=", 4) == 0 &&
                     IsAtOrBelow(text + line + 4, end - line - 4, *below);
@@ -161,7 +161,7 @@ static bool RewriteRenameLines(const StringList& added, const StringList& remove
         cut = insert;
         if (insert > 0 && text[insert - 1] != '\n')
             lines += "\r\n";
-        if (sections == 0)
+        if (first == 0)
             lines += "[rename]\r\n";
         for (size_t i = 0; i < added.GetCount(); ++i) {
             lines += "NUL=";
