@@ -16,6 +16,8 @@ public:
     String& operator=(const String& other);
     String& operator=(const char* text);
 
+    // A call, not inline: each inlined use cost the launcher a test, the
+    // empty string's address and that address's relocation.
     const char* c_str() const;
     size_t GetLength() const { return m_nLength; }
     bool IsEmpty() const { return m_nLength == 0; }
