@@ -36,7 +36,5 @@ extern "C" __attribute__((force_align_arg_pointer)) void WinMainCRTStartup() {
     int status = theApp.Run(GetModuleHandleA(NULL));
     while (s_exitCount > 0)
         s_exitFunctions[--s_exitCount]();
-    // msvcrt.dll's _exit ends the process as ExitProcess does, and the
-    // launcher imports it already for the out-of-memory stop.
-    _exit(status);
+    ExitProcess((UINT)status);
 }
