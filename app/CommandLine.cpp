@@ -105,7 +105,14 @@ static bool IsSwitch(const char* text) {
 }
 
 bool ParseSetupOptions(const StringList& arguments, SetupOptions& options) {
-    options = SetupOptions();
+    options.ui = InterfaceDialog;
+    options.mode = ModeInstall;
+    options.restart = 0;
+    options.help = options.extract = false;
+    options.logFile.Empty();
+    options.extractTo.Empty();
+    options.properties.RemoveAll();
+    options.unknown.Empty();
     bool understoodAll = true;
     size_t count = arguments.GetCount();
     // Every argument is read, also after one that is not understood: a
@@ -209,7 +216,7 @@ String InstallerCommandLine(const char* msiexec, const char* package, const Setu
         const char* property = options.properties[i].c_str();
         const char* equals = strchr(property, '=');
         line += ' ';
-        line += String(property, (size_t)(equals - property) + 1);
+        line.Append(property, (size_t)(equals - property) + 1);
         AppendQuoted(line, equals + 1);
     }
     if (options.mode == ModeRepair)

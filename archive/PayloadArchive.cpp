@@ -35,7 +35,7 @@ static const int kCreateNew = O_WRONLY | O_CREAT | O_EXCL;
 static const int kNewFileMode = 0666;
 #endif
 
-PayloadArchive::PayloadArchive(String archivePath)
+PayloadArchive::PayloadArchive(const String& archivePath)
     : m_strArchivePath(archivePath), m_nPathLimit(0), m_pfnProgress(0), m_pProgressContext(0),
       m_pArchive(0) {
     DecodeEntrySignature();
@@ -130,7 +130,7 @@ int PayloadArchive::ExtractEntries() {
     m_strExistingName.Empty();
     if (m_pfnProgress && fseek(m_pArchive, 0, SEEK_END) == 0) {
         archiveSize = ftell(m_pArchive);
-        rewind(m_pArchive);
+        fseek(m_pArchive, 0, SEEK_SET);
     }
 
     // Every entry is checked against the seal and the chunk order before its
@@ -194,6 +194,8 @@ int PayloadArchive::ExtractEntries() {
 }
 
 String PayloadArchive::SplitPath(const String& name) {
-    int separator = name.FindLastOneOf("\\/");
-    return separator < 0 ? name : name.Mid((size_t)separator + 1);
+    size_t start = name.GetLength();
+    while (start > 0 && name[start - 1] != '\\' && name[start - 1] != '/')
+        --start;
+    return name.Mid(start);
 }

@@ -34,7 +34,7 @@ public:
     static constexpr int kNoPath = -2;
     static constexpr int kOpenFailed = -3;
 
-    explicit PayloadArchive(String archivePath);
+    explicit PayloadArchive(const String& archivePath);
     ~PayloadArchive();
 
     void SetDestinationFolder(const String& folder) { m_strDestinationFolder = folder; }

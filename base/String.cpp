@@ -187,3 +187,7 @@ String operator+(const String& left, const char* right) {
     result += right;
     return result;
 }
+
+const char* String::c_str() const {
+    return m_pData ? m_pData : "";
+}

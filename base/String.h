@@ -16,7 +16,9 @@ public:
     String& operator=(const String& other);
     String& operator=(const char* text);
 
-    const char* c_str() const { return m_pData ? m_pData : ""; }
+    // A call, not inline: each inlined use cost the launcher a test, the
+    // empty string's address and that address's relocation.
+    const char* c_str() const;
     size_t GetLength() const { return m_nLength; }
     bool IsEmpty() const { return m_nLength == 0; }
     char operator[](size_t index) const { return m_pData[index]; }

@@ -2,13 +2,19 @@
 
 #include "base/XCalloc.h"
 
+#include <new>
+#include <stdlib.h>
+
+// The items lie in one block of XRealloc, constructed in place: a String is a
+// pointer to its own heap block and two sizes, which stay valid wherever the
+// String's bytes are moved, so the block grows without copying any text.
+
 StringList::StringList(const StringList& other) : m_pItems(0), m_nCount(0), m_nCapacity(0) {
-    for (size_t i = 0; i < other.m_nCount; ++i)
-        Add(other.m_pItems[i]);
+    *this = other;
 }
 
 StringList::~StringList() {
-    delete[] m_pItems;
+    RemoveAll();
 }
 
 StringList& StringList::operator=(const StringList& other) {
@@ -21,26 +27,28 @@ StringList& StringList::operator=(const StringList& other) {
 }
 
 void StringList::Add(const String& item) {
-    if (m_nCount < m_nCapacity) {
-        m_pItems[m_nCount++] = item;
-        return;
+    const String* from = &item;
+    if (m_nCount == m_nCapacity) {
+        if (m_nCapacity > ((size_t)-1 / sizeof(String)) / 2)
+            StopOutOfMemory((size_t)-1);
+        // `item` may be one of the list's own strings, which the block moves.
+        size_t at = (size_t)-1;
+        for (size_t i = 0; i < m_nCount; ++i)
+            if (from == m_pItems + i)
+                at = i;
+        m_nCapacity = m_nCapacity ? m_nCapacity * 2 : 4;
+        m_pItems = (String*)XRealloc(m_pItems, m_nCapacity * sizeof(String));
+        if (at != (size_t)-1)
+            from = m_pItems + at;
     }
-    if (m_nCapacity > ((size_t)-1 / sizeof(String)) / 2)
-        StopOutOfMemory((size_t)-1);
-    size_t capacity = m_nCapacity ? m_nCapacity * 2 : 4;
-    String* items = new String[capacity];
-    for (size_t i = 0; i < m_nCount; ++i)
-        items[i] = m_pItems[i];
-    // `item` may be one of the old strings, so it is copied before they go.
-    items[m_nCount] = item;
-    delete[] m_pItems;
-    m_pItems = items;
-    m_nCapacity = capacity;
+    new (m_pItems + m_nCount) String(*from);
     ++m_nCount;
 }
 
 void StringList::RemoveAll() {
-    delete[] m_pItems;
+    for (size_t i = 0; i < m_nCount; ++i)
+        m_pItems[i].~String();
+    free(m_pItems);
     m_pItems = 0;
     m_nCount = 0;
     m_nCapacity = 0;

@@ -1,5 +1,6 @@
 #include "checks/AdministratorCheck.h"
 
+#include "win/Platform.h"
 #include "win/Scoped.h"
 
 // Size of the user name buffer, in characters.
@@ -62,11 +63,13 @@ static bool OpenUserToken(const TokenQueries& queries, ScopedToken& token) {
     return false;
 }
 
-// The size to allocate for one record of the token: what an empty call
-// reports, rounded up to whole DWORDs. False when that call does not fail
-// for want of a buffer, or reports less than the record's fixed part.
-static bool SizeTokenRecord(const TokenQueries& queries, HANDLE token,
-                            TOKEN_INFORMATION_CLASS infoClass, DWORD fixedSize, DWORD& size) {
+// One record of the token, in `record`: the size an empty call reports,
+// rounded up to whole DWORDs, then the record itself. False when that call
+// does not fail for want of a buffer, or reports less than the record's
+// fixed part, or the record cannot be read.
+static bool ReadTokenRecord(const TokenQueries& queries, HANDLE token,
+                            TOKEN_INFORMATION_CLASS infoClass, DWORD fixedSize,
+                            ScopedHeapBlock& record) {
     DWORD reported = 0;
     if (queries.getTokenInformation(token, infoClass, NULL, 0, &reported))
         return false;
@@ -74,8 +77,10 @@ static bool SizeTokenRecord(const TokenQueries& queries, HANDLE token,
         return false;
     if (reported < fixedSize || reported > MAXDWORD - 3)
         return false;
-    size = (reported + 3) & ~(DWORD)3;
-    return true;
+    DWORD size = (reported + 3) & ~(DWORD)3;
+    DWORD returned = 0;
+    return record.Resize(size) &&
+           queries.getTokenInformation(token, infoClass, record.Get(), size, &returned);
 }
 
 static bool ListsAdministrators(const TOKEN_GROUPS& groups, PSID administrators) {
@@ -135,10 +140,7 @@ bool CheckAdministratorRights(bool& isAdministrator) {
 bool CheckAdministratorRights(const TokenQueries& queries, bool& isAdministrator) {
     // Windows 95, 98 and Me have no notion of rights: everyone may install.
     isAdministrator = true;
-    OSVERSIONINFOA version;
-    ZeroMemory(&version, sizeof version);
-    version.dwOSVersionInfoSize = sizeof version;
-    if (!GetVersionExA(&version) || version.dwPlatformId != VER_PLATFORM_WIN32_NT)
+    if (!IsWindowsNT())
         return true;
     isAdministrator = false;
 
@@ -146,22 +148,11 @@ bool CheckAdministratorRights(const TokenQueries& queries, bool& isAdministrator
     if (!OpenUserToken(queries, token))
         return false;
 
-    DWORD userSize = 0;
-    if (!SizeTokenRecord(queries, token.Get(), TokenUser, sizeof(TOKEN_USER), userSize))
-        return false;
-    ScopedHeapBlock user(userSize);
-    DWORD returned = 0;
-    if (!user.Get() ||
-        !queries.getTokenInformation(token.Get(), TokenUser, user.Get(), userSize, &returned))
-        return false;
-
-    DWORD groupsSize = 0;
-    if (!SizeTokenRecord(queries, token.Get(), TokenGroups, FIELD_OFFSET(TOKEN_GROUPS, Groups),
-                         groupsSize))
-        return false;
-    ScopedHeapBlock groups(groupsSize);
-    if (!groups.Get() ||
-        !queries.getTokenInformation(token.Get(), TokenGroups, groups.Get(), groupsSize, &returned))
+    ScopedHeapBlock user(1);
+    ScopedHeapBlock groups(1);
+    if (!ReadTokenRecord(queries, token.Get(), TokenUser, sizeof(TOKEN_USER), user) ||
+        !ReadTokenRecord(queries, token.Get(), TokenGroups, FIELD_OFFSET(TOKEN_GROUPS, Groups),
+                         groups))
         return false;
 
     SID_IDENTIFIER_AUTHORITY ntAuthority = {SECURITY_NT_AUTHORITY};

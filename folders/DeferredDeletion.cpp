@@ -12,34 +12,6 @@ static const char RenameSection[] = "[rename]";
 // larger than that is damaged, not ours to rewrite.
 static const DWORD MaxWininitSize = 0x100000;
 
-// Where a new line of section [rename] goes in `text`: after the section's
-// last line that is not blank, so that the lines stay in request order
-// before any blank lines or the next section. `found` tells whether the
-// section exists; without it the answer is the end of the text.
-static size_t FindRenameInsertion(const char* text, size_t size, bool& found) {
-    found = false;
-    size_t insert = size;
-    for (size_t line = 0; line < size;) {
-        size_t next = line;
-        while (next < size && text[next++] != '\n') {
-        }
-        size_t start = line;
-        while (start < next && (text[start] == ' ' || text[start] == '\t'))
-            ++start;
-        bool blank = start == next || text[start] == '\r' || text[start] == '\n';
-        if (!blank && text[start] == '[') {
-            if (found)
-                break;
-            found = next - start >= sizeof RenameSection - 1 &&
-                    _strnicmp(text + start, RenameSection, sizeof RenameSection - 1) == 0;
-        }
-        if (found && !blank)
-            insert = next;
-        line = next;
-    }
-    return insert;
-}
-
 static bool WriteAll(HANDLE file, const char* data, size_t size) {
     DWORD written = 0;
     return WriteFile(file, data, (DWORD)size, &written, NULL) && written == size;
@@ -109,32 +81,6 @@ bool WininitText::Replace(const char* const* pieces, const size_t* lengths, int 
     return false;
 }
 
-// Appends a line "NUL=<path>" for each of `paths` to section [rename] of
-// wininit.ini, keeping every other byte.
-static bool AppendRenameLines(const StringList& paths) {
-    WininitText wininit;
-    if (!wininit.Read())
-        return false;
-    const char* text = wininit.Text();
-    DWORD size = wininit.size;
-
-    bool found;
-    size_t insert = FindRenameInsertion(text, size, found);
-    String added;
-    if (insert > 0 && text[insert - 1] != '\n')
-        added += "\r\n";
-    if (!found)
-        added += "[rename]\r\n";
-    for (size_t i = 0; i < paths.GetCount(); ++i) {
-        added += "NUL=";
-        added += paths[i];
-        added += "\r\n";
-    }
-    const char* pieces[] = {text, added.c_str(), text + insert};
-    size_t lengths[] = {insert, added.GetLength(), size - insert};
-    return wininit.Replace(pieces, lengths, 3);
-}
-
 // Whether `path` (`length` characters) is `folder` or lies below it; case
 // is ignored, as Windows ignores it.
 static bool IsAtOrBelow(const char* path, size_t length, const String& folder) {
@@ -143,22 +89,28 @@ static bool IsAtOrBelow(const char* path, size_t length, const String& folder) {
            (length == folderLength || path[folderLength] == '\\');
 }
 
-// Removes from section [rename] of wininit.ini one line "NUL=<path>" for each
-// of `paths`, and with `below` every "NUL=" line at or below that folder,
-// keeping every other byte.
-static bool RemoveRenameLines(const StringList& paths, const String* below) {
+// Rewrites section [rename] of wininit.ini, keeping every other byte: takes
+// out one line "NUL=<path>" for each of `removed` and, with `below`, every
+// "NUL=" line at or below that folder; or puts in a line "NUL=<path>" for
+// each of `added`, after the last line of the first [rename] section that is
+// not blank, so that the lines stay in request order before any blank lines
+// or the next section (a section of its own at the end when there is none).
+static bool RewriteRenameLines(const StringList& added, const StringList& removed,
+                               const String* below) {
     WininitText wininit;
     if (!wininit.Read())
         return false;
-    const char* text = wininit.Text();
+    // The lines kept move down within the text itself: each goes no further
+    // than where it was, behind every line still to be read.
+    char* text = (char*)wininit.block.Get();
     DWORD size = wininit.size;
-    ScopedHeapBlock taken(paths.GetCount() + 1); // which of `paths` are found
-    ScopedHeapBlock kept(size + 1);
-    if (!taken.Get() || !kept.Get())
+    ScopedHeapBlock taken(removed.GetCount() + 1); // which of `removed` are found
+    if (!taken.Get())
         return false;
-    char* out = (char*)kept.Get();
     size_t outLength = 0;
     bool inRename = false;
+    int first = 0;        // the first [rename] section: 0 not met, 1 in it, 2 past it
+    size_t insert = size; // where the added lines go
     for (size_t line = 0; line < size;) {
         size_t next = line;
         while (next < size && text[next++] != '\n') {
@@ -169,13 +121,23 @@ static bool RemoveRenameLines(const StringList& paths, const String* below) {
         size_t start = line;
         while (start < end && (text[start] == ' ' || text[start] == '\t'))
             ++start;
-        if (start < end && text[start] == '[')
+        if (start < end && text[start] == '[') {
             inRename = end - start >= sizeof RenameSection - 1 &&
                        _strnicmp(text + start, RenameSection, sizeof RenameSection - 1) == 0;
+            // Any section after the first [rename] ends the search for the
+            // insertion point.
+            if (first == 1)
+                first = 2;
+            else if (first == 0 && inRename)
+                first = 1;
+        }
+        // A line of blanks, or of blanks before a carriage return, is blank.
+        if (first == 1 && start < end && text[start] != '\r')
+            insert = next;
         bool ours = inRename && below && end - line > 4 && _strnicmp(text + line, "NUL=", 4) == 0 &&
                     IsAtOrBelow(text + line + 4, end - line - 4, *below);
-        for (size_t i = 0; inRename && !ours && i < paths.GetCount(); ++i) {
-            const String& path = paths[i];
+        for (size_t i = 0; inRename && !ours && i < removed.GetCount(); ++i) {
+            const String& path = removed[i];
             ours = !((char*)taken.Get())[i] && end - line == 4 + path.GetLength() &&
                    memcmp(text + line, "NUL=", 4) == 0 &&
                    memcmp(text + line + 4, path.c_str(), path.GetLength()) == 0;
@@ -183,16 +145,33 @@ static bool RemoveRenameLines(const StringList& paths, const String* below) {
                 ((char*)taken.Get())[i] = 1;
         }
         if (!ours) {
-            memcpy(out + outLength, text + line, next - line);
+            memmove(text + outLength, text + line, next - line);
             outLength += next - line;
         }
         line = next;
     }
-    if (outLength == size)
-        return true; // none of them is there
-    const char* pieces[] = {out};
-    size_t lengths[] = {outLength};
-    return wininit.Replace(pieces, lengths, 1);
+    // The text kept, the new lines, and the rest of the text kept after them.
+    String lines;
+    size_t cut = outLength;
+    if (added.IsEmpty()) {
+        if (outLength == size)
+            return true; // none of them is there
+    } else {
+        // Nothing was taken out: the insertion point is where it was read.
+        cut = insert;
+        if (insert > 0 && text[insert - 1] != '\n')
+            lines += "\r\n";
+        if (first == 0)
+            lines += "[rename]\r\n";
+        for (size_t i = 0; i < added.GetCount(); ++i) {
+            lines += "NUL=";
+            lines += added[i];
+            lines += "\r\n";
+        }
+    }
+    const char* pieces[] = {text, lines.c_str(), text + cut};
+    size_t lengths[] = {cut, lines.GetLength(), outLength - cut};
+    return wininit.Replace(pieces, lengths, 3);
 }
 
 // ---- Windows NT family: PendingFileRenameOperations -------------------------
@@ -245,14 +224,15 @@ static bool WritePendingOperations(HKEY key, const wchar_t* strings, size_t leng
 // it: "\??\" and the path, "\??\UNC\" for a network path. `record` has room
 // for MAX_PATH + 8 characters.
 static bool RecordedName(const String& path, wchar_t* record) {
+    static const wchar_t kPrefix[] = L"\\??\\UNC\\";
     const char* rest = path.c_str();
-    String name("\\??\\");
+    int prefix = 4;
     if (rest[0] == '\\' && rest[1] == '\\') {
-        name += "UNC\\";
+        prefix = 8;
         rest += 2;
     }
-    name += rest;
-    return MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, record, MAX_PATH + 8) != 0;
+    memcpy(record, kPrefix, prefix * sizeof(wchar_t));
+    return MultiByteToWideChar(CP_ACP, 0, rest, -1, record + prefix, MAX_PATH + 8 - prefix) != 0;
 }
 
 static bool OpenSessionManager(ScopedRegKey& key) {
@@ -260,43 +240,25 @@ static bool OpenSessionManager(ScopedRegKey& key) {
                          key.Receive()) == ERROR_SUCCESS;
 }
 
-// Appends a deletion (the path, an empty new name) for each of `paths`.
-static bool AppendPendingDeletions(const StringList& paths) {
+// Rewrites the pending operations, keeping every other pair in order: takes
+// out one deletion of each of `removed` and, with `below`, every deletion at
+// or below that folder; or appends a deletion (the path, an empty new name)
+// for each of `added`.
+static bool RewritePendingDeletions(const StringList& added, const StringList& removed,
+                                    const String* below) {
     ScopedRegKey key;
     ScopedHeapBlock block(1);
     size_t length;
     if (!OpenSessionManager(key) || !ReadPendingOperations(key.Get(), block, length))
         return false;
-    size_t room = length + paths.GetCount() * (MAX_PATH + 10) + 1;
-    if (!block.Resize(room * sizeof(wchar_t)))
-        return false;
-    wchar_t* strings = (wchar_t*)block.Get();
-    for (size_t i = 0; i < paths.GetCount(); ++i) {
-        if (!RecordedName(paths[i], strings + length))
-            return false;
-        length += wcslen(strings + length) + 1;
-        strings[length++] = 0; // no new name: a deletion
-    }
-    strings[length] = 0;
-    return WritePendingOperations(key.Get(), strings, length);
-}
-
-// Removes one deletion of each of `paths`, and with `below` every deletion at
-// or below that folder, keeping every other pair in order.
-static bool RemovePendingDeletions(const StringList& paths, const String* below) {
-    ScopedRegKey key;
-    ScopedHeapBlock block(1);
-    size_t length;
-    if (!OpenSessionManager(key) || !ReadPendingOperations(key.Get(), block, length))
-        return false;
-    size_t count = paths.GetCount();
+    size_t count = removed.GetCount();
     ScopedHeapBlock names(count * (MAX_PATH + 8) * sizeof(wchar_t) + 1);
     ScopedHeapBlock taken(count + 1);
     if (!names.Get() || !taken.Get())
         return false;
     wchar_t* name = (wchar_t*)names.Get();
     for (size_t i = 0; i < count; ++i)
-        if (!RecordedName(paths[i], name + i * (MAX_PATH + 8)))
+        if (!RecordedName(removed[i], name + i * (MAX_PATH + 8)))
             return false;
     wchar_t folder[MAX_PATH + 8];
     size_t folderLength = 0;
@@ -329,8 +291,18 @@ static bool RemovePendingDeletions(const StringList& paths, const String* below)
         }
         at += pairLength;
     }
-    if (kept == length)
+    if (added.IsEmpty() && kept == length)
         return true; // none of them is there
+    size_t room = kept + added.GetCount() * (MAX_PATH + 10) + 1;
+    if (!block.Resize(room * sizeof(wchar_t)))
+        return false;
+    strings = (wchar_t*)block.Get();
+    for (size_t i = 0; i < added.GetCount(); ++i) {
+        if (!RecordedName(added[i], strings + kept))
+            return false;
+        kept += wcslen(strings + kept) + 1;
+        strings[kept++] = 0; // no new name: a deletion
+    }
     strings[kept] = 0;
     return WritePendingOperations(key.Get(), strings, kept);
 }
@@ -344,24 +316,25 @@ bool RestartRecords::Add(const char* path) {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
-    if (!!IsWindowsNT()) {
-        m_pending.Add(String(path));
-        return true;
-    }
-    // wininit.ini is read by a system that knows only short names.
-    char shortPath[MAX_PATH];
-    DWORD shortLength = GetShortPathNameA(path, shortPath, MAX_PATH);
-    if (shortLength == 0 || shortLength >= MAX_PATH)
+    String form;
+    if (!RecordedFormOf(path, form))
         return false;
-    m_pending.Add(String(shortPath));
+    m_pending.Add(form);
     return true;
+}
+
+// The records of this system's kind rewritten: added, or taken out (one of
+// each of `removed`, and with `below` all at or below it).
+static bool RewriteRecords(const StringList& added, const StringList& removed,
+                           const String* below) {
+    return !IsWindowsNT() ? RewriteRenameLines(added, removed, below)
+                          : RewritePendingDeletions(added, removed, below);
 }
 
 bool RestartRecords::Commit() {
     if (m_pending.IsEmpty())
         return true;
-    bool recorded =
-        !IsWindowsNT() ? AppendRenameLines(m_pending) : AppendPendingDeletions(m_pending);
+    bool recorded = RewriteRecords(m_pending, StringList(), 0);
     if (recorded)
         for (size_t i = 0; i < m_pending.GetCount(); ++i)
             m_recorded.Add(m_pending[i]);
@@ -372,8 +345,7 @@ bool RestartRecords::Commit() {
 bool RestartRecords::Withdraw() {
     if (m_recorded.IsEmpty())
         return true;
-    bool removed =
-        !IsWindowsNT() ? RemoveRenameLines(m_recorded, 0) : RemovePendingDeletions(m_recorded, 0);
+    bool removed = RewriteRecords(StringList(), m_recorded, 0);
     if (removed)
         m_recorded.RemoveAll();
     return removed;
@@ -389,6 +361,7 @@ bool RecordedFormOf(const char* folder, String& form) {
         form = folder;
         return true;
     }
+    // wininit.ini is read by a system that knows only short names.
     char shortPath[MAX_PATH];
     DWORD shortLength = GetShortPathNameA(folder, shortPath, MAX_PATH);
     if (shortLength == 0 || shortLength >= MAX_PATH)
@@ -399,6 +372,5 @@ bool RecordedFormOf(const char* folder, String& form) {
 
 bool ForgetDeletionsBelow(const String& recordedFolder) {
     StringList none;
-    return !IsWindowsNT() ? RemoveRenameLines(none, &recordedFolder)
-                          : RemovePendingDeletions(none, &recordedFolder);
+    return RewriteRecords(none, none, &recordedFolder);
 }

@@ -23,6 +23,13 @@ const char EmptyExtractPathMessage[] =
 const char CannotCreateFolderMessage[] =
     "Could not create temporary folder\r\n\r\nPlease select a temporary folder location:";
 
+// The extraction folder's first name in `location`.
+static void NameExtractFolderIn(const String& location) {
+    ExtractFolder = location;
+    ExtractFolder += '\\';
+    ExtractFolder += ExtractFolderName;
+}
+
 void FindTempDirectory() {
     wchar_t wideTemp[MAX_PATH];
     char temp[MAX_PATH];
@@ -38,7 +45,7 @@ void FindTempDirectory() {
     ExtractLocation = TempDirectory;
     ExtractFolder.Empty();
     if (!TempDirectory.IsEmpty())
-        ExtractFolder = TempDirectory + "\\" + ExtractFolderName;
+        NameExtractFolderIn(TempDirectory);
 }
 
 static bool FailCreation(int code, const char* text, String& message, int& status) {
@@ -70,19 +77,13 @@ void ReleaseExtractionFolder() {
     s_hHeldFolder = INVALID_HANDLE_VALUE;
 }
 
-bool CreateExtractionFolder(String& message, int& status) {
-    status = ExtractionFolderCreated;
-    if (ExtractLocation.IsEmpty())
-        return FailCreation(ExtractionStatusEmptyLocation, EmptyExtractPathMessage, message,
-                            status);
+// Names, makes and holds the folder in ExtractLocation, passing over
+// leftovers that cannot be removed; false when it cannot.
+static bool MakeExtractionFolder() {
     ExtractLocation.RemoveTrailing('\\');
-
-    ExtractFolder = ExtractLocation;
-    ExtractFolder += '\\';
-    ExtractFolder += ExtractFolderName;
+    NameExtractFolderIn(ExtractLocation);
     if (ExtractFolder.GetLength() > MaxExtractFolderLength)
-        return FailCreation(ExtractionStatusCannotCreate, CannotCreateFolderMessage, message,
-                            status);
+        return false;
     // A folder still held, this run's own from an earlier call included, is
     // passed over like a leftover in use.
     while (PathExists(ExtractFolder.c_str())) {
@@ -95,17 +96,25 @@ bool CreateExtractionFolder(String& message, int& status) {
             continue;
         }
         if (ExtractFolder.GetLength() + 1 > MaxExtractFolderLength)
-            return FailCreation(ExtractionStatusCannotCreate, CannotCreateFolderMessage, message,
-                                status);
+            return false;
         ExtractFolder += 'A';
     }
     if (!CreateDirectoryA(ExtractFolder.c_str(), NULL))
-        return FailCreation(ExtractionStatusCannotCreate, CannotCreateFolderMessage, message,
-                            status);
+        return false;
     if (!HoldExtractionFolder()) {
         RemoveDirectoryA(ExtractFolder.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CreateExtractionFolder(String& message, int& status) {
+    status = ExtractionFolderCreated;
+    if (ExtractLocation.IsEmpty())
+        return FailCreation(ExtractionStatusEmptyLocation, EmptyExtractPathMessage, message,
+                            status);
+    if (!MakeExtractionFolder())
         return FailCreation(ExtractionStatusCannotCreate, CannotCreateFolderMessage, message,
                             status);
-    }
     return true;
 }

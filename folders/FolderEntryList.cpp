@@ -1,6 +1,6 @@
 #include "folders/FolderEntryList.h"
 
-#include <windows.h>
+#include <stdlib.h>
 #include <string.h>
 
 static const int InitialEntryCapacity = 1000;
@@ -8,18 +8,10 @@ static const int InitialEntryCapacity = 1000;
 static const int MaxEntryCapacity = 0x1000000;
 
 bool FolderEntryList::Grow() {
-    HANDLE heap = GetProcessHeap();
-    if (!m_ppNames) {
-        m_ppNames = (char**)HeapAlloc(heap, 0, InitialEntryCapacity * sizeof(char*));
-        if (!m_ppNames)
-            return false;
-        m_nCapacity = InitialEntryCapacity;
-        return true;
-    }
     if (m_nCapacity >= MaxEntryCapacity)
         return false;
-    int capacity = m_nCapacity * 2;
-    char** grown = (char**)HeapReAlloc(heap, 0, m_ppNames, capacity * sizeof(char*));
+    int capacity = m_nCapacity ? m_nCapacity * 2 : InitialEntryCapacity;
+    char** grown = (char**)realloc(m_ppNames, capacity * sizeof(char*));
     if (!grown)
         return false;
     m_ppNames = grown;
@@ -32,7 +24,7 @@ bool FolderEntryList::Add(const char* name, EntryKind kind) {
         return false;
     size_t length = strlen(name);
     size_t mark = kind == FileEntry ? 0 : 1;
-    char* stored = (char*)HeapAlloc(GetProcessHeap(), 0, mark + length + 1);
+    char* stored = (char*)calloc(mark + length + 1, 1);
     if (!stored)
         return false;
     stored[0] = kind == LinkEntry ? '<' : '\\';
@@ -42,11 +34,9 @@ bool FolderEntryList::Add(const char* name, EntryKind kind) {
 }
 
 void FolderEntryList::Clear() {
-    HANDLE heap = GetProcessHeap();
     for (int i = 0; i < m_nCount; ++i)
-        HeapFree(heap, 0, m_ppNames[i]);
-    if (m_ppNames)
-        HeapFree(heap, 0, m_ppNames);
+        free(m_ppNames[i]);
+    free(m_ppNames);
     m_ppNames = 0;
     m_nCount = 0;
     m_nCapacity = 0;

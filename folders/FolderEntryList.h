@@ -6,10 +6,17 @@
 // (a reparse point: a junction or a symbolic link, to a folder or a file)
 // with a leading "<" ("<name"), so the three can be told apart without asking
 // the file system again; neither mark can begin a real name. The names live
-// on the process heap and are freed with the list. Room starts at 1000 names
-// and grows as needed, so a folder with more entries is still listed whole.
+// on the run-time library's heap and are freed with the list. Room starts at
+// 1000 names and grows as needed, so a folder with more entries is still
+// listed whole.
 class FolderEntryList {
 public:
+    // "." or "..", which a search of a folder also finds and which name no
+    // entry of it.
+    static bool IsDotName(const char* name) {
+        return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]));
+    }
+
     enum EntryKind { FileEntry, FolderEntry, LinkEntry };
 
     FolderEntryList() : m_ppNames(0), m_nCount(0), m_nCapacity(0) {}

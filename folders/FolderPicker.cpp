@@ -2,6 +2,7 @@
 
 #include "folders/AnsiPath.h"
 #include "folders/ExtractionFolder.h"
+#include "win/SystemLibrary.h"
 
 #include <shlobj.h>
 
@@ -49,8 +50,8 @@ int BrowseForFolder(HWND owner, const char* title, UINT flags, String& folder) {
     // call would garble. The shell of Windows 95 may lack the wide call: it is
     // looked up, not imported, and the ANSI call serves where it fails.
     typedef BOOL(WINAPI * PathFromItemW)(LPCITEMIDLIST, LPWSTR);
-    PathFromItemW pathFromItemW = (PathFromItemW)(void*)GetProcAddress(
-        GetModuleHandleA("shell32.dll"), "SHGetPathFromIDListW");
+    PathFromItemW pathFromItemW =
+        ModuleFunction<PathFromItemW>(GetModuleHandleA("shell32.dll"), "SHGetPathFromIDListW");
     wchar_t widePath[MAX_PATH];
     char path[MAX_PATH];
     int result = FolderChosen;

@@ -3,8 +3,9 @@
 #include "win/Platform.h"
 #include "win/Scoped.h"
 
-#include <windows.h>
+#include <direct.h>
 #include <string.h>
+#include <windows.h>
 
 // Builds `folder` + "\" + `name` into `path` (MAX_PATH bytes); false when it
 // does not fit. A path is never cut, which could name another entry.
@@ -36,7 +37,7 @@ static int ListEntries(const char* folder, FolderEntryList& entries) {
     size_t room = MAX_PATH - strlen(folder) - 2;
     do {
         const char* name = found.cFileName;
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        if (FolderEntryList::IsDotName(name))
             continue;
         DWORD attributes = found.dwFileAttributes;
         FolderEntryList::EntryKind kind =
@@ -120,8 +121,10 @@ static bool CheckAndUnlink(const char* folder) {
 // to `moved` (MAX_PATH bytes). Such a name is no longer than the extraction
 // folder's, so every path inside stays as short or gets shorter.
 static bool MoveAside(const char* tree, char* moved) {
-    const char* separator = strrchr(tree, '\\');
-    size_t parentLength = separator ? (size_t)(separator - tree) + 1 : 0;
+    size_t parentLength = 0;
+    for (size_t i = 0; tree[i]; ++i)
+        if (tree[i] == '\\')
+            parentLength = i + 1;
     if (parentLength + 4 >= MAX_PATH)
         return false;
     memcpy(moved, tree, parentLength);
@@ -154,11 +157,12 @@ bool RemoveFolderTree(const char* path) {
     if (length == 0)
         return false;
 
-    char started[MAX_PATH];
-    DWORD startedLength = GetCurrentDirectoryA(MAX_PATH, started);
     // Refuse while the process stands in the tree. The plain substring test
     // also refuses a sibling whose name extends the tree's; that errs safe.
-    if (startedLength == 0 || startedLength >= MAX_PATH || strstr(started, tree))
+    // _getcwd (imported for the archive already) fails where the current
+    // folder's path would not fit.
+    char started[MAX_PATH];
+    if (!_getcwd(started, MAX_PATH) || strstr(started, tree))
         return false;
 
     DWORD attributes = GetFileAttributesA(tree);

@@ -1,5 +1,6 @@
 #include "folders/MatchingPaths.h"
 
+#include "folders/FolderEntryList.h"
 #include "win/Scoped.h"
 
 #include <direct.h>
@@ -10,10 +11,13 @@ static const size_t CurrentFolderSize = 500;
 // The folder the found names belong to, without a trailing separator; false
 // when the current folder cannot be read.
 static bool FolderOfPattern(const char* pattern, String& folder) {
-    String text(pattern);
-    int separator = text.FindLastOneOf("\\/");
-    if (separator >= 0) {
-        folder = text.Left((size_t)separator);
+    const char* separator = 0;
+    for (const char* c = pattern; *c; ++c)
+        if (*c == '\\' || *c == '/')
+            separator = c;
+    if (separator) {
+        folder.Empty();
+        folder.Append(pattern, (size_t)(separator - pattern));
         return true;
     }
     char cwd[CurrentFolderSize];
@@ -38,7 +42,7 @@ int ListMatchingPaths(const char* pattern, StringList& paths) {
     if (!FolderOfPattern(pattern, folder))
         return 0;
     do {
-        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
+        if (FolderEntryList::IsDotName(found.cFileName))
             continue;
         String path(folder);
         path += '\\';

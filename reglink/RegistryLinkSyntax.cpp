@@ -7,8 +7,13 @@ static const size_t kPrefixLength = sizeof kLinkPrefix - 1;
 static const size_t kMnemonicLength = 4;
 static const size_t kValuePathStart = kPrefixLength + kMnemonicLength + 1;
 
-// Indexed by RegistryRoot.
-static const char* const kMnemonics[RegistryRootCount] = {"HKLM", "HKCR", "HKCU", "HKUS", "HKCC"};
+// Four characters each, in the order of RegistryRoot.
+static const char kMnemonics[] = "HKLM"
+                                 "HKCR"
+                                 "HKCU"
+                                 "HKUS"
+                                 "HKCC";
+static_assert(sizeof kMnemonics == RegistryRootCount * kMnemonicLength + 1, "one per root");
 
 bool IsRegistryLink(const String& link) {
     return link.GetLength() >= kRegistryLinkMinLength &&
@@ -20,7 +25,7 @@ RegistryRoot RegistryLinkRoot(const String& link) {
         return RegistryRootUnknown;
     const char* mnemonic = link.c_str() + kPrefixLength;
     for (int root = 0; root < RegistryRootCount; ++root)
-        if (memcmp(mnemonic, kMnemonics[root], kMnemonicLength) == 0)
+        if (memcmp(mnemonic, kMnemonics + root * kMnemonicLength, kMnemonicLength) == 0)
             return (RegistryRoot)root;
     return RegistryRootUnknown;
 }
@@ -38,7 +43,8 @@ bool SplitRegistryValuePath(const String& valuePath, String& keyPath, String& va
     int backslash = valuePath.ReverseFind('\\');
     if (backslash <= 0 || (size_t)backslash + 1 >= valuePath.GetLength())
         return false;
-    keyPath = valuePath.Left((size_t)backslash);
+    keyPath.Empty();
+    keyPath.Append(valuePath.c_str(), (size_t)backslash);
     valueName = valuePath.Mid((size_t)backslash + 1);
     return true;
 }

@@ -17,7 +17,7 @@ RegistryNode::~RegistryNode() {
     delete value;
 }
 
-int RegistryNode::LoadFromPath(HKEY rootKey, String path) {
+int RegistryNode::LoadFromPath(HKEY rootKey, const String& path) {
     if (!rootKey)
         return kBadPathOrKeyInfo;
     String keyPath;
@@ -62,6 +62,6 @@ bool RegistryNode::GetStringValue(String& text) const {
     text.Empty();
     if (!value || (value->type != kRegSz && value->type != kRegExpandSz))
         return false;
-    text = String((const char*)value->Data(), value->Size());
+    text.Append((const char*)value->Data(), value->Size());
     return true;
 }

@@ -32,7 +32,7 @@ public:
 
     // Reads the value that `path` (key path, backslash, value name) names
     // below `rootKey`, a predefined root key.
-    int LoadFromPath(HKEY rootKey, String path);
+    int LoadFromPath(HKEY rootKey, const String& path);
     // Reads the value `valueName` of the open `key`.
     int LoadValue(HKEY key, const String& valueName);
     // Empties `text`; when the node holds a REG_SZ or REG_EXPAND_SZ value,

@@ -6,14 +6,14 @@
 # their external cabinets,
 # libmsi (with GLib, which its pkg-config file names) for the packer's package
 # reader, lintian, man and file (for cpack) for the Debian package's checks,
-# osslsigncode and openssl for the CI recipe's signing, and pigz and Xlib
-# (the window watcher) for the benchmarks.
+# osslsigncode and openssl for the CI recipe's signing, pigz and Xlib
+# (the window watcher) for the benchmarks, and zopfli for artgen's art.
 # Idempotent, and silent when everything is already there.
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    zlib1g-dev libdeflate-dev libxxhash-dev libgtest-dev googletest
+    zlib1g-dev libdeflate-dev libzopfli-dev libxxhash-dev libgtest-dev googletest
     libmsi-dev libglib2.0-dev
     clang libclang-rt-dev
     g++-mingw-w64-i686 libz-mingw-w64-dev

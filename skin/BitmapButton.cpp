@@ -72,23 +72,22 @@ bool BitmapButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
         BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                memory.Get(), 0, 0, SRCCOPY);
     } else {
-        FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(dc, &rect, (HBRUSH)(COLOR_BTNFACE + 1)); // a system colour's own brush
     }
 
     const UINT format = DT_VCENTER | DT_SINGLELINE;
     if (!m_bTextDrawn)
         return true;
+    COLORREF color = m_crText;
     if (item.itemState & ODS_DISABLED) {
         // Engraved: a highlight, then grey text one pixel up and left.
         SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
         DrawTextA(dc, text.c_str(), -1, &textRect, format);
         OffsetRect(&textRect, -1, -1);
-        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        DrawTextA(dc, text.c_str(), -1, &textRect, format);
-    } else {
-        SetTextColor(dc, m_crText);
-        DrawTextA(dc, text.c_str(), -1, &textRect, format);
+        color = GetSysColor(COLOR_GRAYTEXT);
     }
+    SetTextColor(dc, color);
+    DrawTextA(dc, text.c_str(), -1, &textRect, format);
     return true;
 }
 

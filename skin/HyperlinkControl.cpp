@@ -90,7 +90,7 @@ void HyperlinkControl::LoadHandCursor() {
     UINT length = GetWindowsDirectoryA(path, MAX_PATH);
     if (length == 0 || length + sizeof "\\winhlp32.exe" > MAX_PATH)
         return;
-    strcat(path, "\\winhlp32.exe");
+    memcpy(path + length, "\\winhlp32.exe", sizeof "\\winhlp32.exe");
     // Only its resources are wanted: map it as data, so none of its code runs.
     HMODULE module = LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!module)
@@ -252,7 +252,7 @@ LONG HyperlinkControl::ReadKeyDefaultValue(HKEY root, const char* subkey, char* 
     if (error != ERROR_SUCCESS)
         return error;
     value[MAX_PATH - 1] = 0;
-    memcpy(output, value, strlen(value) + 1);
+    memcpy(output, value, sizeof value); // the text, its NUL and the zeros after it
     return ERROR_SUCCESS;
 }
 
@@ -272,9 +272,10 @@ int HyperlinkControl::OpenLink(const char* link, int showCommand) {
     char command[kFallbackCommandSize];
     if (ReadKeyDefaultValue(HKEY_CLASSES_ROOT, ".htm", command) != ERROR_SUCCESS)
         return result;
-    if (strlen(command) + sizeof kOpenCommandKey > sizeof command)
+    size_t length = strlen(command);
+    if (length + sizeof kOpenCommandKey > sizeof command)
         return result;
-    strcat(command, kOpenCommandKey);
+    memcpy(command + length, kOpenCommandKey, sizeof kOpenCommandKey);
     if (ReadKeyDefaultValue(HKEY_CLASSES_ROOT, command, command) != ERROR_SUCCESS)
         return result;
     String composed;

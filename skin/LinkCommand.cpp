@@ -54,9 +54,12 @@ String OpenErrorText(int code) {
     };
     String text("Unable to open hyperlink:\n\n");
     for (size_t i = 0; i < sizeof kTexts / sizeof kTexts[0]; ++i)
-        if (kTexts[i].code == code)
-            return text + kTexts[i].text;
+        if (kTexts[i].code == code) {
+            text += kTexts[i].text;
+            return text;
+        }
     String unknown;
     unknown.Format("Unknown Error (%d) occurred.", code);
-    return text + unknown;
+    text += unknown;
+    return text;
 }

@@ -50,9 +50,8 @@ HRGN CreateRegionFromBitmap(HBITMAP bitmap, COLORREF key, bool collectOpaque) {
     ScopedMemoryDC sourceDC(dibDC.Get());
     if (!sourceDC.Get())
         return NULL;
-    BITMAP dibInfo;
-    GetObjectA(dib.Get(), sizeof dibInfo, &dibInfo);
-    size_t rowBytes = ((size_t)dibInfo.bmWidthBytes + 3) & ~(size_t)3;
+    // Rows of 32-bit pixels need no padding to whole DWORDs.
+    size_t rowBytes = (size_t)width * 4;
     {
         ScopedSelection sourceSelected(sourceDC.Get(), bitmap);
         BitBlt(dibDC.Get(), 0, 0, width, height, sourceDC.Get(), 0, 0, SRCCOPY);

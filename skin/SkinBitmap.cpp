@@ -37,14 +37,13 @@ HBITMAP LoadSkinBitmap(UINT id, HINSTANCE module) {
     if (FindResourceA(from, MAKEINTRESOURCEA(id), (LPCSTR)RT_BITMAP))
         return (HBITMAP)LoadImageA(from, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0,
                                    LR_CREATEDIBSECTION);
-    if (module) {
-        ByteArray art;
-        ExpandPackedArt(module, art);
-        return BitmapFromArt(art, id);
+    // Another module's art is expanded for this bitmap alone.
+    ByteArray moduleArt;
+    ByteArray& art = module ? moduleArt : s_art;
+    if (module || !s_artExpanded) {
+        if (!module)
+            s_artExpanded = true;
+        ExpandPackedArt(from, art);
     }
-    if (!s_artExpanded) {
-        s_artExpanded = true;
-        ExpandPackedArt(from, s_art);
-    }
-    return BitmapFromArt(s_art, id);
+    return BitmapFromArt(art, id);
 }

@@ -57,11 +57,17 @@ int Application::Run(HINSTANCE instance) {
     if (LoadStringA(instance, kApplicationNameString, name, sizeof name) > 0)
         m_strName = name;
     else if ((length = GetModuleFileNameA(instance, path, MAX_PATH)) > 0 && length < MAX_PATH) {
-        String file(path);
-        int separator = file.FindLastOneOf("\\/");
-        file = file.Mid((size_t)(separator + 1));
-        int dot = file.ReverseFind('.');
-        m_strName = dot > 0 ? file.Left((size_t)dot) : file;
+        char* file = path;
+        char* dot = NULL;
+        for (char* c = path; *c; ++c) {
+            if (*c == '\\' || *c == '/')
+                file = c + 1;
+            else if (*c == '.')
+                dot = c;
+        }
+        if (dot && dot > file)
+            *dot = 0;
+        m_strName = file;
     }
     InitInstance();
     return m_nExitCode;

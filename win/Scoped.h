@@ -4,6 +4,7 @@
 // Small owners for Win32 resources: each releases what it holds when it goes
 // out of scope, so every release is visible where the resource is acquired.
 
+#include <stdlib.h>
 #include <windows.h>
 
 // A FindFirstFileA search.
@@ -30,11 +31,7 @@ public:
     ~ScopedFile() { Close(); }
     HANDLE Get() const { return m_hFile; }
     bool IsValid() const { return m_hFile != INVALID_HANDLE_VALUE; }
-    void Close() {
-        if (IsValid())
-            CloseHandle(m_hFile);
-        m_hFile = INVALID_HANDLE_VALUE;
-    }
+    void Close();
 
 private:
     ScopedFile(const ScopedFile&);
@@ -46,10 +43,7 @@ private:
 class ScopedRegKey {
 public:
     ScopedRegKey() : m_hKey(NULL) {}
-    ~ScopedRegKey() {
-        if (m_hKey)
-            RegCloseKey(m_hKey);
-    }
+    ~ScopedRegKey();
     HKEY Get() const { return m_hKey; }
     HKEY* Receive() { return &m_hKey; }
 
@@ -59,30 +53,23 @@ private:
     HKEY m_hKey;
 };
 
-// A block on the process's default heap.
+// A zeroed block of the run-time library's heap, which every other
+// allocation of the launcher uses too.
 class ScopedHeapBlock {
 public:
-    explicit ScopedHeapBlock(SIZE_T size)
-        : m_pBlock(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size)) {}
-    ~ScopedHeapBlock() {
-        if (m_pBlock)
-            HeapFree(GetProcessHeap(), 0, m_pBlock);
-    }
+    explicit ScopedHeapBlock(size_t size)
+        : m_pBlock(calloc(size ? size : 1, 1)), m_nSize(m_pBlock ? size : 0) {}
+    ~ScopedHeapBlock() { free(m_pBlock); }
     void* Get() const { return m_pBlock; }
-    // Grows or shrinks the block; false (the old block kept) when that fails.
-    bool Resize(SIZE_T size) {
-        void* resized = m_pBlock ? HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, m_pBlock, size)
-                                 : HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
-        if (!resized)
-            return false;
-        m_pBlock = resized;
-        return true;
-    }
+    // Grows or shrinks the block, the bytes past its old size zeroed; false
+    // (the old block kept) when that fails.
+    bool Resize(size_t size);
 
 private:
     ScopedHeapBlock(const ScopedHeapBlock&);
     ScopedHeapBlock& operator=(const ScopedHeapBlock&);
     void* m_pBlock;
+    size_t m_nSize;
 };
 
 #endif

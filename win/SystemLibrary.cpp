@@ -11,6 +11,10 @@ typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCSTR);
 typedef void(WINAPI* InitCommonControlsFunction)(void);
 typedef BOOL(WINAPI* TrackMouseEventFunction)(TRACKMOUSEEVENT*);
 
+FARPROC ModuleProcedure(HMODULE module, const char* name) {
+    return module ? GetProcAddress(module, name) : NULL;
+}
+
 void HardenLibraryLoading() {
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     SetDefaultDllDirectoriesFunction setDefault =
@@ -29,9 +33,11 @@ HMODULE LoadSystemLibrary(const char* name) {
     if (length == 0 || length + 1 + strlen(name) >= MAX_PATH)
         return NULL;
     if (path[length - 1] != '\\')
-        strcat(path, "\\");
-    strcat(path, name);
-    return LoadLibraryA(path);
+        path[length++] = '\\';
+    memcpy(path + length, name, strlen(name) + 1);
+    // LoadLibraryExA without flags is LoadLibraryA, whose import the
+    // launcher then does without.
+    return LoadLibraryExA(path, NULL, 0);
 }
 
 void EnsureCommonControls() {

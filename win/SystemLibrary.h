@@ -18,10 +18,14 @@ void HardenLibraryLoading();
 // The module stays loaded for the rest of the process.
 HMODULE LoadSystemLibrary(const char* name);
 
+// The address of function `name` of `module`; NULL when there is no module
+// or it has no such function.
+FARPROC ModuleProcedure(HMODULE module, const char* name);
+
 // A function of `module` as a typed pointer; NULL when it has none.
 template <class Function> Function ModuleFunction(HMODULE module, const char* name) {
     // Through void*: function pointer types do not convert into each other.
-    return module ? (Function)(void*)GetProcAddress(module, name) : NULL;
+    return (Function)(void*)ModuleProcedure(module, name);
 }
 
 // Makes sure the common controls (tooltips) are registered.

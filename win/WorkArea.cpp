@@ -1,5 +1,7 @@
 #include "win/WorkArea.h"
 
+#include "win/SystemLibrary.h"
+
 typedef HMONITOR(WINAPI* MonitorFromWindowFunction)(HWND, DWORD);
 typedef BOOL(WINAPI* GetMonitorInfoFunction)(HMONITOR, MONITORINFO*);
 
@@ -10,9 +12,9 @@ RECT WorkAreaOf(HWND window) {
     // import would stop the launcher from starting there at all.
     HMODULE user = GetModuleHandleA("user32.dll");
     MonitorFromWindowFunction monitorFromWindow =
-        (MonitorFromWindowFunction)(void*)GetProcAddress(user, "MonitorFromWindow");
+        ModuleFunction<MonitorFromWindowFunction>(user, "MonitorFromWindow");
     GetMonitorInfoFunction getMonitorInfo =
-        (GetMonitorInfoFunction)(void*)GetProcAddress(user, "GetMonitorInfoA");
+        ModuleFunction<GetMonitorInfoFunction>(user, "GetMonitorInfoA");
     MONITORINFO monitor;
     monitor.cbSize = sizeof monitor;
     if (monitorFromWindow && getMonitorInfo &&

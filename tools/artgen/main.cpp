@@ -13,6 +13,7 @@
 #include "Artwork.h"
 #include "ImageFiles.h"
 #include "Palette.h"
+#include "ZopfliStream.h"
 
 #include "app/LauncherResources.h"
 #include "skin/RegionScan.h"
@@ -170,7 +171,8 @@ int main(int argc, char** argv) {
     }
     files.push_back({"launcher.ico", EncodeIco({Art::DrawIcon(32), Art::DrawIcon(16)})});
 
-    // What the launcher holds: the bitmaps above, compressed together.
+    // What the launcher holds: the bitmaps above, compressed together, with
+    // the smallest stream that zopfli finds.
     std::vector<PackedBitmap> bitmaps;
     for (const auto& file : files) {
         unsigned id = 0;
@@ -183,7 +185,7 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> packed;
     std::string error;
-    if (!EncodePackedArt(bitmaps, packed, error)) {
+    if (!EncodePackedArt(bitmaps, packed, error, CompressWithZopfli)) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
         return 1;
     }

@@ -6,8 +6,14 @@
 #include "base/ByteArray.h"
 #include "skin/PackedArt.h"
 
+// The chunk compressor at its highest level, as the packer compresses.
+static bool CompressAsChunk(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
+    ChunkCompressor compressor(ChunkCompressor::MaxLevel());
+    return compressor.Compress(data, size, size + size / 2 + 1024, stream);
+}
+
 bool EncodePackedArt(const std::vector<PackedBitmap>& bitmaps, std::vector<uint8_t>& resource,
-                     std::string& error) {
+                     std::string& error, ArtCompressor compress) {
     std::vector<uint8_t> art;
     for (const PackedBitmap& bitmap : bitmaps) {
         if (bitmap.id > 0xFFFF ||
@@ -24,8 +30,7 @@ bool EncodePackedArt(const std::vector<PackedBitmap>& bitmaps, std::vector<uint8
         return false;
     }
     std::vector<uint8_t> stream;
-    ChunkCompressor compressor(ChunkCompressor::MaxLevel());
-    if (!compressor.Compress(art.data(), art.size(), art.size() + art.size() / 2 + 1024, stream)) {
+    if (!(compress ? compress : CompressAsChunk)(art.data(), art.size(), stream)) {
         error = "the art could not be compressed";
         return false;
     }
