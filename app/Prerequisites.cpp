@@ -44,7 +44,8 @@ static bool ReadChain(PrerequisiteChain& chain) {
 
 bool IsPrerequisitePresent(const String& detect) {
     String ansi;
-    if (detect.IsEmpty() || !AnsiPathFromWide(WideText(detect.c_str()).Get(), ansi))
+    // No detection (an empty one) is neither a link nor a file: it always runs.
+    if (!AnsiPathFromWide(WideText(detect.c_str()).Get(), ansi))
         return false;
     if (IsRegistryLink(ansi))
         return RegistryLinkIsSet(ansi);

@@ -14,6 +14,11 @@ static const char kKeys[] = "exe=\0msi=\0detect=\0args=\0quiet-args=";
 
 static const unsigned kFileBits = 1u << PrerequisiteProgram | 1u << PrerequisitePackage;
 
+// Whether the prerequisite whose fields `seen` marks lacks its file.
+static bool LacksFile(unsigned seen) {
+    return seen && !(seen & kFileBits);
+}
+
 bool PrerequisiteChain::Parse(const char* text, size_t length) {
     m_fields.RemoveAll();
     const char* end = text + length;
@@ -22,19 +27,17 @@ bool PrerequisiteChain::Parse(const char* text, size_t length) {
     // the first "[NAME]", whose line is `entryLine`.
     unsigned seen = 0;
     size_t number = 0, entryLine = 0;
-    for (const char* line = text; error == ChainOk; ++line) {
+    for (const char *line = text, *stop;; line = stop + 1) {
         ++number;
-        const char* stop = line;
-        while (stop < end && *stop != '\n')
-            ++stop;
+        stop = (const char*)memchr(line, '\n', (size_t)(end - line));
+        if (!stop)
+            stop = end;
         size_t size = (size_t)(stop - line);
         if (size && line[size - 1] == '\r')
             --size;
         bool opens = size > 2 && line[0] == '[' && line[size - 1] == ']';
         size_t base = m_fields.GetCount() - kPrerequisiteFields;
-        if (opens && seen && !(seen & kFileBits))
-            error = ChainNoFile;
-        else if (memchr(line, 0, size))
+        if (memchr(line, 0, size))
             error = ChainBadLine;
         else if (number == 1) {
             if (size < kHeaderStemLength || memcmp(line, kPrerequisiteChainHeader, kHeaderStemLength))
@@ -43,11 +46,15 @@ bool PrerequisiteChain::Parse(const char* text, size_t length) {
                      line[kHeaderStemLength] != kPrerequisiteChainHeader[kHeaderStemLength])
                 error = ChainNewerVersion;
         } else if (opens) {
-            m_fields.Add(String(line + 1, size - 2));
-            for (int field = PrerequisiteProgram; field < kPrerequisiteFields; ++field)
-                m_fields.Add(String());
-            seen = 1;
-            entryLine = number;
+            if (LacksFile(seen)) {
+                error = ChainNoFile;
+            } else {
+                for (int field = 0; field < kPrerequisiteFields; ++field)
+                    m_fields.Add(String());
+                m_fields[base + kPrerequisiteFields] = String(line + 1, size - 2);
+                seen = 1;
+                entryLine = number;
+            }
         } else if (size) {
             int field = PrerequisiteProgram;
             const char* name = kKeys;
@@ -71,20 +78,19 @@ bool PrerequisiteChain::Parse(const char* text, size_t length) {
                 seen |= bit;
             }
         }
-        line = stop;
-        if (line >= end) {
-            if (error == ChainOk && seen && !(seen & kFileBits))
-                error = ChainNoFile;
+        if (error || stop == end)
             break;
-        }
     }
+    if (!error && LacksFile(seen))
+        error = ChainNoFile;
+    // A prerequisite without its file is told by its "[NAME]" line.
     if (error == ChainNoFile)
         number = entryLine;
     m_error = error;
-    m_errorLine = error == ChainOk ? 0 : number;
-    if (error != ChainOk)
+    m_errorLine = error ? number : 0;
+    if (error)
         m_fields.RemoveAll();
-    return error == ChainOk;
+    return !error;
 }
 
 bool ParseFileDetection(const char* detect, String& path, unsigned long& high,
