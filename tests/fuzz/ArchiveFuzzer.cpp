@@ -5,13 +5,15 @@
 // bytes with a seal that matches them appended, so that mutations get past
 // the checksum to what lies behind it. The same bytes, taken as one
 // compressed block, must get from the block decoder exactly what zlib's
-// uncompress() makes of them.
+// uncompress() makes of them; taken as the payload's prerequisite chain,
+// they must be read whole or refused with a line, never half.
 
 #include "archive/ArchiveSeal.h"
 #include "archive/EntryHeader.h"
 #include "archive/EntryReader.h"
 #include "archive/EntrySignature.h"
 #include "archive/PayloadArchive.h"
+#include "archive/PrerequisiteChain.h"
 #include "base/ByteArray.h"
 #include "base/LittleEndian.h"
 
@@ -142,12 +144,36 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// The chain a payload carries: every prerequisite read names exactly one
+// file; a refused chain holds none and says where it went wrong. Its
+// detections, read as file detections, give a path and no more than 4 parts.
+void ReadChain(const uint8_t* data, size_t size) {
+    PrerequisiteChain chain;
+    bool read = chain.Parse((const char*)data, size);
+    if (read != (chain.Error() == ChainOk) || read == (chain.ErrorLine() != 0))
+        __builtin_trap();
+    if (!read && chain.GetCount() != 0)
+        __builtin_trap();
+    for (size_t i = 0; i < chain.GetCount(); ++i) {
+        bool program = !chain.Field(i, PrerequisiteProgram).IsEmpty();
+        bool package = !chain.Field(i, PrerequisitePackage).IsEmpty();
+        if (program == package)
+            __builtin_trap();
+        String path;
+        unsigned long high, low;
+        if (ParseFileDetection(chain.Field(i, PrerequisiteDetect).c_str(), path, high, low) &&
+            path.IsEmpty())
+            __builtin_trap();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     size_t consumed;
     unsigned long entries = ReadEntries(data, size, consumed);
     CompareWithUncompress(data, size);
+    ReadChain(data, size);
     Extract(data, size);
     // Only where the reader took every byte does a seal after them make sense.
     if (consumed == size) {
