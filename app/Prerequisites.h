@@ -18,7 +18,8 @@
 // StatusPrerequisiteCancelled for 1602 (its user cancelled),
 // StatusPrerequisiteFailed for any other code or a start that failed, with
 // `message` the prerequisite's name (text) and PrerequisiteExitCode() its
-// code; StatusArchiveDamaged, with its message, for a chain that cannot be read.
+// code; StatusArchiveDamaged for a chain that cannot be read (the caller
+// says so as for any damaged payload).
 int InstallPrerequisites(SetupRequest& request, String& message, SetupStatus& status);
 
 // Whether the detection `detect` (text: a reg:// link, or
