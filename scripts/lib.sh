@@ -40,3 +40,23 @@ window_screenshot() { # WINDOW PNG
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage png:- |
         convert - -alpha set -fill none -fuzz 0 "${fills[@]}" "$2"
 }
+
+# Writes the Windows Installer package OUT_MSI (wixl) that installs nothing:
+# what a test needs is the product's name, version and, unless empty, its
+# manufacturer in the Property table, which the packer brands from.
+empty_package() { # OUT_MSI NAME VERSION MANUFACTURER
+    local wxs="${1%.msi}.wxs" manufacturer=
+    [ -z "$4" ] || manufacturer="Manufacturer=\"$4\" "
+    cat >"$wxs" <<WXS
+<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="$2" Language="1033" Version="$3"
+           ${manufacturer}UpgradeCode="3C4D5E6F-7A8B-4C9D-8E0F-1A2B3C4D5E6F">
+    <Package InstallerVersion="200" Compressed="yes" />
+    <Directory Id="TARGETDIR" Name="SourceDir" />
+    <Feature Id="Main" Level="1" />
+  </Product>
+</Wix>
+WXS
+    wixl -o "$1" "$wxs"
+}

@@ -9,6 +9,7 @@
 # Usage: first-steps.sh SOURCE_DIR
 set -euo pipefail
 source=$(realpath "$1")
+. "$(dirname "$0")/../../scripts/lib.sh"
 fail() { echo "first-steps: $*" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/setuppack-first-steps.XXXXXX")
@@ -54,18 +55,7 @@ export PATH="$work/prefix/bin:$PATH"
 mkdir "$work/job"
 cp "$source/samples/readme.txt" "$work/job/"
 (cd "$work/job" && cp "$source/samples/product.wxs" . && wixl -o product.msi product.wxs)
-cat >"$work/job/quillmark.wxs" <<'WXS'
-<?xml version="1.0" encoding="utf-8"?>
-<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="*" Name="Quillmark Notes" Language="1033" Version="2.3.1"
-           Manufacturer="Quillmark Ltd." UpgradeCode="3C4D5E6F-7A8B-4C9D-8E0F-1A2B3C4D5E6F">
-    <Package InstallerVersion="200" Compressed="yes" />
-    <Directory Id="TARGETDIR" Name="SourceDir" />
-    <Feature Id="Main" Level="1" />
-  </Product>
-</Wix>
-WXS
-(cd "$work/job" && wixl -o quillmark.msi quillmark.wxs)
+empty_package "$work/job/quillmark.msi" "Quillmark Notes" 2.3.1 "Quillmark Ltd."
 (cd "$work/job" && bash -euo pipefail "$(block_with 'setuppack --version')") >"$work/first.out" ||
     fail "the first packing lines failed: $(cat "$work/first.out")"
 grep -qx "launcher: $work/prefix/share/setuppack/launcher.exe" "$work/first.out" ||

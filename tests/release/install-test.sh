@@ -6,6 +6,7 @@
 # Usage: install-test.sh install|deb BUILD_DIR LAUNCHER_EXE
 set -euo pipefail
 kind=$1 build=$2 launcher=$3
+. "$(dirname "$0")/../../scripts/lib.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/setuppack-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -13,18 +14,7 @@ fail() { echo "install-test: $*" >&2; exit 1; }
 
 # A small payload: a real package (wixl), whose name, version and maker the
 # installed packer reads for the branding, and a text file.
-cat >"$work/product.wxs" <<'WXS'
-<?xml version="1.0" encoding="utf-8"?>
-<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="*" Name="Release Test Product" Language="1033" Version="3.4.5"
-           Manufacturer="Release Tests" UpgradeCode="5D2F3A4B-6C7D-4E8F-9A0B-1C2D3E4F5A6B">
-    <Package InstallerVersion="200" Compressed="yes" />
-    <Directory Id="TARGETDIR" Name="SourceDir" />
-    <Feature Id="Main" Level="1" />
-  </Product>
-</Wix>
-WXS
-wixl -o "$work/product.msi" "$work/product.wxs"
+empty_package "$work/product.msi" "Release Test Product" 3.4.5 "Release Tests"
 printf 'Read me.\r\n' >"$work/readme.txt"
 
 # check_install BIN_DIR LAUNCHER: the packer in BIN_DIR names LAUNCHER and

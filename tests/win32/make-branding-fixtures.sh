@@ -12,6 +12,7 @@
 set -euo pipefail
 setuppack=$1 launcher=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib.sh"
 [ -f "$launcher" ] || { echo "missing $launcher: build the MinGW tree first" >&2; exit 1; }
 
 rm -rf "$out"
@@ -38,18 +39,7 @@ pack plain --no-brand
 pack branded --name 'Quillmark Notes' --version 2.3.1 --company 'Quillmark Ltd' \
     --greeting 'Ready to install Quillmark Notes.' --icon product.ico --title 'Quillmark Notes'
 pack art --art art.bmp --version 4.5.6.7
-cat >sheets.wxs <<'WXS'
-<?xml version="1.0" encoding="utf-8"?>
-<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="*" Name="Quillmark Sheets" Language="1033" Version="3.1.4"
-           UpgradeCode="3A4B5C6D-7E8F-4091-A2B3-C4D5E6F70812">
-    <Package InstallerVersion="200" Compressed="yes" />
-    <Directory Id="TARGETDIR" Name="SourceDir" />
-    <Feature Id="Main" Level="1" />
-  </Product>
-</Wix>
-WXS
-wixl -o sheets.msi sheets.wxs 2>/dev/null
+empty_package sheets.msi "Quillmark Sheets" 3.1.4 "" 2>/dev/null
 "$setuppack" build -o package.setup.exe --stub "$launcher" --copyright '(c) 2026 Quillmark Ltd' \
     sheets.msi >/dev/null
 offset=$("$setuppack" list package.setup.exe | sed -n 's/^archive at offset //p')
