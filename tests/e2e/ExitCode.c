@@ -12,21 +12,10 @@
 #include <string.h>
 #include <windows.h>
 
-int main(void) {
-    const wchar_t* line = GetCommandLineW();
-    /* Past this program's own name, quoted or not, and the blanks after it. */
-    if (*line == '"') {
-        for (++line; *line && *line != '"'; ++line)
-            ;
-        if (*line)
-            ++line;
-    } else {
-        while (*line && *line != ' ' && *line != '\t')
-            ++line;
-    }
-    while (*line == ' ' || *line == '\t')
-        ++line;
+#include "CommandTail.h"
 
+int main(void) {
+    const wchar_t* line = CommandTail();
     static wchar_t command[32768];
     if (*line == '@') {
         char path[MAX_PATH];

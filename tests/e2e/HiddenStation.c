@@ -18,9 +18,9 @@
 static const char kStation[] = "LauncherE2EHiddenStation";
 
 int main(void) {
-    const char* line = CommandTail();
+    const wchar_t* line = CommandTail();
 
-    if (strcmp(line, "--flags") == 0) {
+    if (wcscmp(line, L"--flags") == 0) {
         USEROBJECTFLAGS flags;
         if (!GetUserObjectInformationA(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
                                        NULL))
@@ -47,17 +47,17 @@ int main(void) {
         return 2;
     }
 
-    char command[32768];
-    lstrcpynA(command, line, sizeof command);
-    char desktopName[64];
-    wsprintfA(desktopName, "%s\\Default", kStation);
-    STARTUPINFOA startup;
+    static wchar_t command[32768];
+    lstrcpynW(command, line, 32768);
+    wchar_t desktopName[64];
+    wsprintfW(desktopName, L"%hs\\Default", kStation);
+    STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     startup.lpDesktop = desktopName;
     PROCESS_INFORMATION started;
-    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started)) {
-        fprintf(stderr, "hidden-station: cannot start %s (error %lu)\n", command, GetLastError());
+    if (!CreateProcessW(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started)) {
+        fprintf(stderr, "hidden-station: cannot start %ls (error %lu)\n", command, GetLastError());
         return 2;
     }
     CloseHandle(started.hThread);

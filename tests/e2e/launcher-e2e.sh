@@ -211,9 +211,12 @@ start_launcher() { # SETUP
     find_window
 }
 
-find_window() {
-    window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1) ||
-        { echo "no '$title' window appeared" >&2; exit 1; }
+# Waits for the launcher's window, or for the first whose name matches
+# PATTERN (a branded setup's caption), and lets it paint itself.
+find_window() { # [PATTERN]
+    local pattern=${1:-^$title\$}
+    window=$(timeout 20 xdotool search --sync --name "$pattern" | head -n 1) ||
+        { echo "no window named '$pattern' appeared" >&2; exit 1; }
     # Let the dialog paint itself.
     sleep 0.5
 }
@@ -231,8 +234,8 @@ click() { # X Y
     xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
-window_text() { # CONTROL_ID
-    wine "$fixtures/window-text.exe" "$title" "$1" 2>/dev/null
+window_text() { # CONTROL_ID [WINDOW_TITLE]
+    wine "$fixtures/window-text.exe" "${2:-$title}" "$1" 2>/dev/null
 }
 
 # Waits until the message area shows TEXT (the run blocks the dialog).
@@ -736,11 +739,8 @@ scenario_branded() {
     wine "$fixtures/exit-code.exe" "$(winepath -w "$fixtures/setup-branded.exe")" \
         >"$work/branded.code" 2>&1 &
     launcher_pid=$!
-    window=$(timeout 20 xdotool search --sync --name "^$branded_title\$" | head -n 1) ||
-        { fail "no '$branded_title' window appeared"; return; }
-    sleep 0.5
-    expect_eq "branded greeting" \
-        "$(wine "$fixtures/window-text.exe" "$branded_title" $message_id 2>/dev/null)" \
+    find_window "^$branded_title\$"
+    expect_eq "branded greeting" "$(window_text $message_id "$branded_title")" \
         $'Quillmark Notes ver. 2.3.1\r\n\r\nAbout to extract and launch setup - press button to continue'
     local branded plain
     branded=$(shot branded)
@@ -779,11 +779,8 @@ scenario_branded() {
     local from_package_title='Launcher E2E Product Setup'
     wine "$fixtures/setup-from-package.exe" >"$work/from-package.log" 2>&1 &
     launcher_pid=$!
-    window=$(timeout 20 xdotool search --sync --name "^$from_package_title\$" | head -n 1) ||
-        { fail "no '$from_package_title' window appeared"; return; }
-    sleep 0.5
-    expect_eq "greeting from the package" \
-        "$(wine "$fixtures/window-text.exe" "$from_package_title" $message_id 2>/dev/null)" \
+    find_window "^$from_package_title\$"
+    expect_eq "greeting from the package" "$(window_text $message_id "$from_package_title")" \
         $'Launcher E2E Product ver. 1.0\r\n\r\nAbout to extract and launch setup - press button to continue'
     local from_package
     from_package=$(shot from-package)
@@ -828,9 +825,7 @@ scenario_product_scripts() {
     # The same line where the name is the question marks an ANSI window shows.
     wine "$fixtures/setup-question-marks.exe" >"$work/launcher.log" 2>&1 &
     launcher_pid=$!
-    window=$(timeout 20 xdotool search --sync --name ' Setup$' | head -n 1) ||
-        { fail "no window of the question-mark setup"; return; }
-    sleep 0.5
+    find_window ' Setup$'
     convert "$(shot question-marks)" -crop 366x16+22+77 +repage "$work/name-marks.png"
     click $cancel_at
     wait_gone "$launcher_pid" 10 || fail "question marks: cancel did not end the launcher"
