@@ -357,7 +357,7 @@ bool DeleteAtRestart(const char* path) {
 }
 
 bool RecordedFormOf(const char* folder, String& form) {
-    if (!!IsWindowsNT()) {
+    if (IsWindowsNT()) {
         form = folder;
         return true;
     }
