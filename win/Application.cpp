@@ -1,5 +1,7 @@
 #include "win/Application.h"
 
+#include "win/Window.h"
+
 Application* Application::s_pCurrent = NULL;
 
 static const UINT kApplicationNameString = 0xE000;
@@ -22,10 +24,13 @@ HINSTANCE Application::ResourceInstance() {
     return s_pCurrent && s_pCurrent->m_hInstance ? s_pCurrent->m_hInstance : GetModuleHandleA(NULL);
 }
 
+// Read as ResourceText reads it and given in the ANSI code page, as the ANSI
+// call would load it: one reader of the table serves both.
 String Application::ResourceString(UINT id) {
-    char text[1024];
-    int length = LoadStringA(ResourceInstance(), id, text, sizeof text);
-    return String(text, length > 0 ? (size_t)length : 0);
+    wchar_t text[kMaxShownText];
+    char ansi[kMaxShownText];
+    AnsiFromWide(ResourceText(id, text, kMaxShownText), ansi, sizeof ansi);
+    return String(ansi);
 }
 
 // LoadStringW is a stub on Windows 95/98/Me: the table is read as it stands,
@@ -51,12 +56,11 @@ int Application::Run(HINSTANCE instance) {
     m_hInstance = instance;
     // The name: string 0xE000 where the string table has one, else the
     // executable's file name without its extension.
-    char name[256];
     char path[MAX_PATH];
     DWORD length = 0;
-    if (LoadStringA(instance, kApplicationNameString, name, sizeof name) > 0)
-        m_strName = name;
-    else if ((length = GetModuleFileNameA(instance, path, MAX_PATH)) > 0 && length < MAX_PATH) {
+    m_strName = ResourceString(kApplicationNameString);
+    if (m_strName.IsEmpty() && (length = GetModuleFileNameA(instance, path, MAX_PATH)) > 0 &&
+        length < MAX_PATH) {
         char* file = path;
         char* dot = NULL;
         for (char* c = path; *c; ++c) {

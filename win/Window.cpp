@@ -14,10 +14,9 @@ String Window::TextOf(HWND window) {
     return text;
 }
 
-// `text` in the ANSI code page, cut to fit `ansi` (two bytes a character
-// hold any text of kMaxShownText): a conversion that does not fit fills the
-// buffer before it fails.
-static void ToAnsi(const wchar_t* text, char* ansi, int size) {
+// A conversion that does not fit fills the buffer before it fails: two
+// bytes a character hold any text of kMaxShownText.
+void AnsiFromWide(const wchar_t* text, char* ansi, int size) {
     ansi[size - 1] = 0;
     WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, size - 1, NULL, NULL);
 }
@@ -28,7 +27,7 @@ void Window::SetText(const wchar_t* text) {
         return;
     }
     char ansi[2 * kMaxShownText];
-    ToAnsi(text, ansi, sizeof ansi);
+    AnsiFromWide(text, ansi, sizeof ansi);
     SetWindowTextA(m_hWnd, ansi);
 }
 
@@ -52,7 +51,7 @@ int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT
         return MessageBoxW(owner, text, caption, style);
     char ansiText[2 * kMaxShownText];
     char ansiCaption[512];
-    ToAnsi(text, ansiText, sizeof ansiText);
-    ToAnsi(caption, ansiCaption, sizeof ansiCaption);
+    AnsiFromWide(text, ansiText, sizeof ansiText);
+    AnsiFromWide(caption, ansiCaption, sizeof ansiCaption);
     return MessageBoxA(owner, ansiText, ansiCaption, style);
 }

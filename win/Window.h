@@ -17,6 +17,9 @@
 // greeting, the switches' help.
 const int kMaxShownText = 1024;
 
+// `text` in the ANSI code page into `ansi` (`size` bytes), cut to fit.
+void AnsiFromWide(const wchar_t* text, char* ansi, int size);
+
 // Shows a message box, in Unicode where IsWindowsNT.
 int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style);
 
