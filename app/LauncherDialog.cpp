@@ -256,9 +256,9 @@ void LauncherDialog::OnContinue() {
         m_hInstaller = request.installer;
         // Only a folder name without an ANSI form leaves the location empty.
         if (status == StatusEmptyExtractPath)
-            message = Application::ResourceString(IDS_UNUSABLE_FOLDER);
+            request.messageId = IDS_UNUSABLE_FOLDER;
         if (!message.IsEmpty()) {
-            ShowRunMessage(status, message);
+            ShowRunMessage(status, message, request.messageId);
             m_btnBrowse.Show(false);
             m_editPath.Show(false);
             m_link.Show(false);
@@ -282,21 +282,16 @@ void LauncherDialog::OnContinue() {
 }
 
 // RunSetup gives its message in the ANSI code page: the message area shows
-// the string of the table the message was loaded from, in Unicode. A text
-// that is no string of the table (a folder's failure, a launch failure with
-// the package's path, which is an ANSI path) shows as it stands.
-void LauncherDialog::ShowRunMessage(SetupStatus status, const String& message) {
-    if (status == StatusPrerequisiteFailed) {
+// the string of the table it names, `id`, in Unicode. A text that is no
+// string of the table (a folder's failure, a launch failure with the
+// package's path, which is an ANSI path) shows as it stands.
+void LauncherDialog::ShowRunMessage(SetupStatus status, const String& message, UINT id) {
+    if (status == StatusPrerequisiteFailed)
         ShowFormatted(IDS_PREREQUISITE_FAILED, message.c_str(), PrerequisiteExitCode());
-        return;
-    }
-    for (UINT id = IDS_UNUSABLE_FOLDER; id <= IDS_NO_PACKAGE; ++id) {
-        if (Application::ResourceString(id) == message) {
-            m_editMessage.SetResourceText(id);
-            return;
-        }
-    }
-    m_editMessage.SetText(message.c_str());
+    else if (id)
+        m_editMessage.SetResourceText(id);
+    else
+        m_editMessage.SetText(message.c_str());
 }
 
 int LauncherDialog::ShowRunOutcome(SetupStatus status) {

@@ -69,8 +69,8 @@ private:
     void OnBrowse();
     void OnClose();
     // Shows the message of a run that stopped, in Unicode where the
-    // windows are.
-    void ShowRunMessage(SetupStatus status, const String& message);
+    // windows are: string `id` of the table, or the text itself when 0.
+    void ShowRunMessage(SetupStatus status, const String& message, UINT id);
     // Shows the state that a run's status leaves; the id of the button that
     // then takes the focus.
     int ShowRunOutcome(SetupStatus status);

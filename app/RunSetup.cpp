@@ -41,8 +41,10 @@ const SetupChecks kMachineChecks = {CheckAdministratorRightsOfMachine,
 
 // The messages live in the string table, beside the other texts the
 // launcher shows.
-static int Fail(SetupStatus code, UINT text, String& message, SetupStatus& status) {
+static int Fail(SetupRequest& request, SetupStatus code, UINT text, String& message,
+                SetupStatus& status) {
     status = code;
+    request.messageId = text;
     message = Application::ResourceString(text);
     SetupLog("Stopped: ", message.c_str());
     return 0;
@@ -193,27 +195,28 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
              SetupStatus& status) {
     status = StatusOk;
     request.installer = NULL;
+    request.messageId = 0;
 
     bool isAdministrator = false;
     if (!checks.checkAdministratorRights(isAdministrator))
-        return Fail(StatusAdminUnknown, IDS_ADMIN_UNKNOWN, message, status);
+        return Fail(request, StatusAdminUnknown, IDS_ADMIN_UNKNOWN, message, status);
     if (!isAdministrator)
-        return Fail(StatusNotAdmin, IDS_NOT_ADMIN, message, status);
+        return Fail(request, StatusNotAdmin, IDS_NOT_ADMIN, message, status);
 
     switch (checks.checkWindowsInstaller()) {
     case SystemPathUnavailable:
-        return Fail(StatusNoSystemPath, IDS_NO_SYSTEM_PATH, message, status);
+        return Fail(request, StatusNoSystemPath, IDS_NO_SYSTEM_PATH, message, status);
     case InstallerNotFound:
-        return Fail(StatusInstallerNotFound, IDS_INSTALLER_NOT_FOUND, message, status);
+        return Fail(request, StatusInstallerNotFound, IDS_INSTALLER_NOT_FOUND, message, status);
     case InstallerTooOld:
-        return Fail(StatusInstallerTooOld, IDS_INSTALLER_TOO_OLD, message, status);
+        return Fail(request, StatusInstallerTooOld, IDS_INSTALLER_TOO_OLD, message, status);
     case InstallerOk:
         break;
     }
     SetupLog("Administrator rights: yes; Windows Installer: usable", "");
 
     if (ExtractLocation.IsEmpty())
-        return Fail(StatusEmptyExtractPath, IDS_EMPTY_EXTRACT_PATH, message, status);
+        return Fail(request, StatusEmptyExtractPath, IDS_EMPTY_EXTRACT_PATH, message, status);
     if (!CreateExtractionFolder(message, status)) {
         SetupLog("Stopped: ", message.c_str());
         return 0;
@@ -239,10 +242,10 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
         if (!RemoveExtractFolder())
             DeleteExtractFolderAtRestart(left);
         if (extracted == PayloadArchive::kFolderOrWrite)
-            return Fail(StatusExtractFailed, IDS_EXTRACT_FAILED, message, status);
+            return Fail(request, StatusExtractFailed, IDS_EXTRACT_FAILED, message, status);
         if (extracted == PayloadArchive::kPathTooLong)
-            return Fail(StatusCreateFolderFailed, IDS_PATH_TOO_LONG, message, status);
-        return Fail(StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
+            return Fail(request, StatusCreateFolderFailed, IDS_PATH_TOO_LONG, message, status);
+        return Fail(request, StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
     }
 
     StringList paths;
@@ -253,7 +256,7 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
     if (request.options.mode != ModeUninstall && !InstallPrerequisites(request, message, status)) {
         RemoveExtractFolder();
         if (status == StatusArchiveDamaged)
-            return Fail(StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
+            return Fail(request, StatusArchiveDamaged, IDS_ARCHIVE_DAMAGED, message, status);
         return 0;
     }
 
@@ -272,7 +275,7 @@ int RunSetup(const SetupChecks& checks, SetupRequest& request, String& message,
 
     if (ListMatchingPaths(InExtractFolder("*.msi").c_str(), paths) == 0) {
         RemoveExtractFolder();
-        return Fail(StatusNoPackage, IDS_NO_PACKAGE, message, status);
+        return Fail(request, StatusNoPackage, IDS_NO_PACKAGE, message, status);
     }
     if (!StartInstaller(paths[0].c_str(), request)) {
         RemoveExtractFolder();

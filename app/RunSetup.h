@@ -32,9 +32,14 @@ struct SetupRequest {
     // Out: the started installer's process, for WaitForInstaller; NULL when
     // the shell gave none.
     HANDLE installer;
+    // Out: the string of the table that the run's message is, for a window
+    // that shows it in Unicode; 0 when the message is another text (a
+    // folder's failure, a launch failure with the package's ANSI path).
+    UINT messageId;
 
     explicit SetupRequest(const SetupOptions& switches)
-        : options(switches), progress(0), progressContext(0), announce(0), installer(NULL) {}
+        : options(switches), progress(0), progressContext(0), announce(0), installer(NULL),
+          messageId(0) {}
 };
 
 // The launcher's work, in order: the administrator and Windows Installer
