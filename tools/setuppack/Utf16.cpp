@@ -90,10 +90,3 @@ std::vector<uint8_t> Utf16Bytes(const std::string& text) {
         Append16(bytes, c);
     return bytes;
 }
-
-size_t CharacterCount(const std::string& text) {
-    size_t count = 0;
-    for (unsigned char c : text)
-        count += (c & 0xC0) != 0x80;
-    return count;
-}

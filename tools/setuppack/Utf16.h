@@ -19,7 +19,4 @@ std::u16string Wide(const std::string& text);
 // A text as the string table and the version resource hold it: UTF-16LE.
 std::vector<uint8_t> Utf16Bytes(const std::string& text);
 
-// The number of characters (code points) of a UTF-8 text.
-size_t CharacterCount(const std::string& text);
-
 #endif
