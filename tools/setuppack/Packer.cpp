@@ -65,15 +65,6 @@ bool FindCertificateTable(const std::vector<uint8_t>& image, PeCertificateTable&
 
 } // namespace
 
-bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
-                    std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
-                    std::string& error) {
-    std::vector<PayloadInput> named;
-    for (const std::string& path : inputs)
-        named.push_back({path, BaseName(path), PayloadInput::File});
-    return CollectPayload(named, allowNoMsi, files, warnings, error);
-}
-
 bool CollectPayload(const std::vector<PayloadInput>& inputs, bool allowNoMsi,
                     std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
                     std::string& error) {

@@ -70,14 +70,10 @@ const unsigned kMaxPayloadNameLength = kLongestExtractionPath - kShortestExtract
 // longer names open only where that folder is shorter, so they draw a warning.
 const unsigned kUsualExtractionPrefix = 60;
 
-// Checks the files to pack as the launcher will see them; on a refusal returns
-// false with "FILE: reason" in `error`. Notes that do not stop the packing go
-// to `warnings`.
-bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
-                    std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
-                    std::string& error);
-// The same for files with names and roles of their own: every check on the
-// names stored, and a file given twice in any role refused.
+// Checks the files to pack, each under the name it is stored as, as the
+// launcher will see them: a file given twice in any role is refused. On a
+// refusal returns false with "FILE: reason" in `error`. Notes that do not
+// stop the packing go to `warnings`.
 bool CollectPayload(const std::vector<PayloadInput>& inputs, bool allowNoMsi,
                     std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
                     std::string& error);
