@@ -573,10 +573,10 @@ TEST_F(BrandedBuild, BrandsFromThePackage) {
         options.brandFromPackage = true;
         if (c.nameOption)
             options.branding.name = c.nameOption;
-        std::string branded;
+        BuildReport report;
         m_warnings.clear();
-        ASSERT_TRUE(BuildSetup(options, m_warnings, branded, m_error)) << m_error;
-        EXPECT_EQ(branded, c.says);
+        ASSERT_TRUE(BuildSetup(options, m_warnings, report, m_error)) << m_error;
+        EXPECT_EQ(report.branded, c.says);
         EXPECT_TRUE(m_warnings.empty()) << m_warnings.front();
         BrandedTexts texts = ReadBrandedTexts(options.output);
         EXPECT_EQ(Utf8Of(texts.strings[IDS_PRODUCT]), c.name);
@@ -604,8 +604,8 @@ TEST_F(BrandedBuild, ShortensALongNameFromThePackageAndRefusesItAsAnOption) {
     // Two lines, which leave the name one.
     options.branding.greeting =
         "Ready to install on this computer. It takes a minute or two, and no restart.";
-    std::string branded;
-    ASSERT_TRUE(BuildSetup(options, m_warnings, branded, m_error)) << m_error;
+    BuildReport report;
+    ASSERT_TRUE(BuildSetup(options, m_warnings, report, m_error)) << m_error;
     BrandedTexts texts = ReadBrandedTexts(options.output);
     std::string shown = Utf8Of(texts.strings[IDS_PRODUCT]);
     EXPECT_LT(shown.size(), whole.size());

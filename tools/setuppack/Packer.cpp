@@ -556,16 +556,8 @@ std::string DescribeBranding(const BrandingOptions& branding, const std::string&
 
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
                 std::string& error) {
-    std::string branded;
-    return BuildSetup(options, warnings, branded, error);
-}
-
-bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
-                std::string& branded, std::string& error) {
     BuildReport report;
-    bool built = BuildSetup(options, warnings, report, error);
-    branded = report.branded;
-    return built;
+    return BuildSetup(options, warnings, report, error);
 }
 
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, BuildReport& report,

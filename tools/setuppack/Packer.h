@@ -90,11 +90,8 @@ bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string&
 // fails, and the output may not be the stub, an input or a branding file
 // under another path.
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, std::string& error);
-// The same, with what was branded in one line in `branded` ("" when nothing).
-bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
-                std::string& branded, std::string& error);
 
-// What a build packed, for its user.
+// The same, with what the build packed, for its user.
 struct BuildReport {
     std::string branded;                    // one line; "" when nothing was branded
     std::vector<std::string> prerequisites; // one line each, in the order they run
