@@ -586,15 +586,7 @@ bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, 
         text.inMemory = true;
         text.content = WriteChainText(chain);
         text.size = text.content.size();
-        // Read as the launcher will, before anything is written.
-        PrerequisiteChain parsed;
-        std::string fault;
-        if (!parsed.Parse(text.content.data(), text.content.size()) ||
-            !ChainMatches(parsed, chain, fault)) {
-            error = std::string("the prerequisite chain as written does not read back (") +
-                    (fault.empty() ? ChainErrorReason(parsed.Error()) : fault) + ")";
-            return false;
-        }
+        // Parsed as the launcher parses it, and compared, in the read-back.
         files.push_back(text);
     }
     std::vector<uint8_t> stub;
