@@ -76,7 +76,7 @@ std::vector<std::string> Windows9xTextWarnings(const BrandingOptions& options);
 bool ApplyBranding(const BrandingOptions& options, std::vector<uint8_t>& launcher,
                    std::vector<std::string>& notes, std::string& error);
 
-// The stock art without its title line, as an 8-bit .bmp file: a starting
+// The stock art without its title line, as a 24-bit .bmp file: a starting
 // point for --art.
 std::vector<uint8_t> ArtTemplate();
 
