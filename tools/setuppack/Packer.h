@@ -100,14 +100,4 @@ struct BuildReport {
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, BuildReport& report,
                 std::string& error);
 
-// Fills what `branding` leaves empty from the package among `files`, as
-// brandFromPackage asks; `source` names the package when it gave anything.
-bool BrandFromPackage(const std::vector<PayloadFile>& files, bool allowNoMsi,
-                      BrandingOptions& branding, std::string& source,
-                      std::vector<std::string>& warnings, std::string& error);
-
-// What `branding` writes, in one line: the name, version, company and where
-// they came from.
-std::string DescribeBranding(const BrandingOptions& branding, const std::string& source);
-
 #endif
