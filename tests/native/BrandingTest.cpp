@@ -564,8 +564,9 @@ TEST_F(BrandedBuild, BrandsFromThePackage) {
         EXPECT_EQ(texts.version["ProductName"], c.name);
         EXPECT_EQ(texts.version["ProductVersion"], c.version);
         EXPECT_EQ(texts.version.count("CompanyName"), *c.company ? 1u : 0u);
-        if (*c.company)
+        if (*c.company) {
             EXPECT_EQ(texts.version["CompanyName"], c.company);
+        }
         fs::remove(options.output);
     }
 }
