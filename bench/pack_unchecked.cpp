@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     options.stub = argv[2];
     options.jobs = static_cast<unsigned>(std::atoi(argv[3]));
     options.allowNoMsi = true;
+    // As build without --no-brand: the package is read for the branding.
+    options.brandFromPackage = true;
     options.readBack = false;
     for (int i = 4; i < argc; ++i)
         options.inputs.push_back(argv[i]);

@@ -316,24 +316,6 @@ TEST(Branding, WithoutOptionsTheLauncherIsPackedAsItIs) {
     EXPECT_FALSE(FileExists(temp / "branded.exe"));
 }
 
-// UTF-8 for UTF-16 code units outside the surrogates.
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // A text whose UTF-16 form holds the entry signature; with `odd` it starts
 // one byte into a character.
 std::string SpellsTheSignature(bool odd) {
@@ -346,7 +328,7 @@ std::string SpellsTheSignature(bool odd) {
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         text.push_back(char16_t(bytes[i] | (bytes[i + 1] << 8)));
-    return Utf8(text);
+    return ToUtf8(text);
 }
 
 // An .ico of one 16 x 16 image of 32 bits whose pixels are `pixels`
@@ -533,10 +515,6 @@ BrandedTexts ReadBrandedTexts(const std::string& setup) {
     return texts;
 }
 
-std::string Utf8Of(const std::u16string& text) {
-    return ToUtf8(text);
-}
-
 // With no option, build takes the product's name, version and company from
 // the package, and says so in one line; options given win over the package.
 TEST_F(BrandedBuild, BrandsFromThePackage) {
@@ -573,21 +551,22 @@ TEST_F(BrandedBuild, BrandsFromThePackage) {
         options.brandFromPackage = true;
         if (c.nameOption)
             options.branding.name = c.nameOption;
-        std::string branded;
+        BuildReport report;
         m_warnings.clear();
-        ASSERT_TRUE(BuildSetup(options, m_warnings, branded, m_error)) << m_error;
-        EXPECT_EQ(branded, c.says);
+        ASSERT_TRUE(BuildSetup(options, m_warnings, report, m_error)) << m_error;
+        EXPECT_EQ(report.branded, c.says);
         EXPECT_TRUE(m_warnings.empty()) << m_warnings.front();
         BrandedTexts texts = ReadBrandedTexts(options.output);
-        EXPECT_EQ(Utf8Of(texts.strings[IDS_PRODUCT]), c.name);
-        EXPECT_EQ(Utf8Of(texts.strings[IDS_CAPTION]), std::string(c.name) + " Setup");
-        EXPECT_EQ(Utf8Of(texts.strings[IDS_ANOTHER_INSTANCE]),
+        EXPECT_EQ(ToUtf8(texts.strings[IDS_PRODUCT]), c.name);
+        EXPECT_EQ(ToUtf8(texts.strings[IDS_CAPTION]), std::string(c.name) + " Setup");
+        EXPECT_EQ(ToUtf8(texts.strings[IDS_ANOTHER_INSTANCE]),
                   "Another instance of " + std::string(c.name) + " Setup is already running.");
         EXPECT_EQ(texts.version["ProductName"], c.name);
         EXPECT_EQ(texts.version["ProductVersion"], c.version);
         EXPECT_EQ(texts.version.count("CompanyName"), *c.company ? 1u : 0u);
-        if (*c.company)
+        if (*c.company) {
             EXPECT_EQ(texts.version["CompanyName"], c.company);
+        }
         fs::remove(options.output);
     }
 }
@@ -604,10 +583,10 @@ TEST_F(BrandedBuild, ShortensALongNameFromThePackageAndRefusesItAsAnOption) {
     // Two lines, which leave the name one.
     options.branding.greeting =
         "Ready to install on this computer. It takes a minute or two, and no restart.";
-    std::string branded;
-    ASSERT_TRUE(BuildSetup(options, m_warnings, branded, m_error)) << m_error;
+    BuildReport report;
+    ASSERT_TRUE(BuildSetup(options, m_warnings, report, m_error)) << m_error;
     BrandedTexts texts = ReadBrandedTexts(options.output);
-    std::string shown = Utf8Of(texts.strings[IDS_PRODUCT]);
+    std::string shown = ToUtf8(texts.strings[IDS_PRODUCT]);
     EXPECT_LT(shown.size(), whole.size());
     EXPECT_EQ(shown.substr(shown.size() - 3), "...");
     EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;

@@ -387,20 +387,6 @@ std::string DefaultArtTitle(const std::string& name, const std::string& version)
     return Art::TitleProblem(name).empty() ? name : std::string();
 }
 
-bool OutsideWindows1252(const std::string& text) {
-    // What Windows-1252 holds beyond ASCII and Latin-1 (0xA0 to 0xFF): its
-    // characters at 0x80 to 0x9F.
-    static const char16_t kWindows1252Extras[] = u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
-    std::u16string wide;
-    if (!ToUtf16(text, wide))
-        return false; // refused as it is
-    for (char16_t c : wide)
-        if (c >= 0x80 && !(c >= 0xA0 && c <= 0xFF) &&
-            std::u16string(kWindows1252Extras).find(c) == std::u16string::npos)
-            return true;
-    return false;
-}
-
 std::vector<std::string> Windows9xTextWarnings(const BrandingOptions& options) {
     const struct {
         const char* option;

@@ -61,11 +61,6 @@ std::string DefaultArtTitle(const std::string& name, const std::string& version)
 // the icon and the art, whether the title fits): false with the reason.
 bool CheckBranding(const BrandingOptions& options, std::string& error);
 
-// Whether Windows 95/98/Me shows some character of the UTF-8 `text` as '?'
-// on a Western system: one outside Windows-1252 (false for a text that is not
-// valid UTF-8, which is refused elsewhere).
-bool OutsideWindows1252(const std::string& text);
-
 // One warning for each text option (name, company, greeting, title) that
 // Windows 95/98/Me cannot show as written: they show texts in the ANSI code
 // page, Windows-1252 on a Western system, and a character outside it as '?'.
@@ -81,7 +76,7 @@ std::vector<std::string> Windows9xTextWarnings(const BrandingOptions& options);
 bool ApplyBranding(const BrandingOptions& options, std::vector<uint8_t>& launcher,
                    std::vector<std::string>& notes, std::string& error);
 
-// The stock art without its title line, as an 8-bit .bmp file: a starting
+// The stock art without its title line, as a 24-bit .bmp file: a starting
 // point for --art.
 std::vector<uint8_t> ArtTemplate();
 

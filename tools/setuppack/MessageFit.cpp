@@ -1,5 +1,7 @@
 #include "tools/setuppack/MessageFit.h"
 
+#include "tools/setuppack/Utf16.h"
+
 namespace {
 
 // Advance widths in pixels of the ANSI characters 0x20 to 0xFF (Windows-1252)
@@ -23,13 +25,6 @@ const unsigned char kWidths[224] = {
     8,  8,  8,  8,  8,  8,  8,  8,  9,  8,  8,  8,  8,  7,  8,  7,  // 0xF0
 };
 
-// Windows-1252's characters 0x80 to 0x9F, by their Unicode code points.
-const char16_t kAnsi80[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 // A character the table lacks is drawn by the system from some other font,
 // or as a question mark where the code page has no such character: counted
 // as wide as the widest of the table's, so that the check never lets a text
@@ -37,14 +32,11 @@ const char16_t kAnsi80[32] = {
 const int kUnknownWidth = 16;
 
 int CharacterWidth(char16_t c) {
-    if (c >= 0x20 && c < 0x7F)
-        return kWidths[c - 0x20];
-    if (c >= 0xA0 && c <= 0xFF)
-        return kWidths[c - 0x20];
-    for (int i = 0; i < 32; ++i)
-        if (kAnsi80[i] && kAnsi80[i] == c)
-            return kWidths[0x60 + i];
-    return kUnknownWidth;
+    int ansi = Windows1252Byte(c);
+    // The control characters, DEL among them, have no width of their own.
+    if (ansi < 0x20 || ansi == 0x7F)
+        return kUnknownWidth;
+    return kWidths[ansi - 0x20];
 }
 
 // The lines one paragraph (a text without line breaks) wraps into, as the

@@ -70,14 +70,10 @@ const unsigned kMaxPayloadNameLength = kLongestExtractionPath - kShortestExtract
 // longer names open only where that folder is shorter, so they draw a warning.
 const unsigned kUsualExtractionPrefix = 60;
 
-// Checks the files to pack as the launcher will see them; on a refusal returns
-// false with "FILE: reason" in `error`. Notes that do not stop the packing go
-// to `warnings`.
-bool CollectPayload(const std::vector<std::string>& inputs, bool allowNoMsi,
-                    std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
-                    std::string& error);
-// The same for files with names and roles of their own: every check on the
-// names stored, and a file given twice in any role refused.
+// Checks the files to pack, each under the name it is stored as, as the
+// launcher will see them: a file given twice in any role is refused. On a
+// refusal returns false with "FILE: reason" in `error`. Notes that do not
+// stop the packing go to `warnings`.
 bool CollectPayload(const std::vector<PayloadInput>& inputs, bool allowNoMsi,
                     std::vector<PayloadFile>& files, std::vector<std::string>& warnings,
                     std::string& error);
@@ -94,11 +90,8 @@ bool ReadStub(const std::string& path, std::vector<uint8_t>& image, std::string&
 // fails, and the output may not be the stub, an input or a branding file
 // under another path.
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, std::string& error);
-// The same, with what was branded in one line in `branded` ("" when nothing).
-bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings,
-                std::string& branded, std::string& error);
 
-// What a build packed, for its user.
+// The same, with what the build packed, for its user.
 struct BuildReport {
     std::string branded;                    // one line; "" when nothing was branded
     std::vector<std::string> prerequisites; // one line each, in the order they run
@@ -106,15 +99,5 @@ struct BuildReport {
 };
 bool BuildSetup(const PackOptions& options, std::vector<std::string>& warnings, BuildReport& report,
                 std::string& error);
-
-// Fills what `branding` leaves empty from the package among `files`, as
-// brandFromPackage asks; `source` names the package when it gave anything.
-bool BrandFromPackage(const std::vector<PayloadFile>& files, bool allowNoMsi,
-                      BrandingOptions& branding, std::string& source,
-                      std::vector<std::string>& warnings, std::string& error);
-
-// What `branding` writes, in one line: the name, version, company and where
-// they came from.
-std::string DescribeBranding(const BrandingOptions& branding, const std::string& source);
 
 #endif

@@ -2,7 +2,6 @@
 
 #include "reglink/RegistryLinkSyntax.h"
 #include "tools/setuppack/ArchiveScan.h"
-#include "tools/setuppack/Branding.h"
 #include "tools/setuppack/FileNames.h"
 #include "tools/setuppack/MessageFit.h"
 #include "tools/setuppack/Utf16.h"

@@ -2,6 +2,18 @@
 
 #include "tools/setuppack/ByteFields.h"
 
+namespace {
+
+// Windows-1252's characters 0x80 to 0x9F, by their Unicode code points; 0
+// where it has none.
+const char16_t kAnsi80[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+} // namespace
+
 bool ToUtf16(const std::string& text, std::u16string& out) {
     out.clear();
     for (size_t i = 0; i < text.size();) {
@@ -91,9 +103,22 @@ std::vector<uint8_t> Utf16Bytes(const std::string& text) {
     return bytes;
 }
 
-size_t CharacterCount(const std::string& text) {
-    size_t count = 0;
-    for (unsigned char c : text)
-        count += (c & 0xC0) != 0x80;
-    return count;
+int Windows1252Byte(char16_t c) {
+    // ASCII and Latin-1 (0xA0 to 0xFF) stand for themselves.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i)
+        if (kAnsi80[i] && kAnsi80[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+bool OutsideWindows1252(const std::string& text) {
+    std::u16string wide;
+    if (!ToUtf16(text, wide))
+        return false; // refused as it is
+    for (char16_t c : wide)
+        if (Windows1252Byte(c) < 0)
+            return true;
+    return false;
 }

@@ -19,7 +19,13 @@ std::u16string Wide(const std::string& text);
 // A text as the string table and the version resource hold it: UTF-16LE.
 std::vector<uint8_t> Utf16Bytes(const std::string& text);
 
-// The number of characters (code points) of a UTF-8 text.
-size_t CharacterCount(const std::string& text);
+// The byte that stands for `c` in Windows-1252, the ANSI code page of a
+// Western system; -1 where it has none.
+int Windows1252Byte(char16_t c);
+
+// Whether Windows 95/98/Me shows some character of the UTF-8 `text` as '?'
+// on a Western system: one outside Windows-1252 (false for a text that is not
+// valid UTF-8, which is refused elsewhere).
+bool OutsideWindows1252(const std::string& text);
 
 #endif
